@@ -57,11 +57,9 @@ inline constexpr int kImageCount = 19;
 
 constexpr ImageSettings MakeImage(int number) {
   const bool first_ten = number <= 10;
-  return ImageSettings{number,         number == 19 ? Parent::kWindow : Parent::kPicture1,
-                       0,              0,
-                       15000,          5250,
-                       false,          !first_ten,
-                       first_ten,      number - 1};
+  return ImageSettings{
+      number,    number == 19 ? Parent::kWindow : Parent::kPicture1, 0, 0, 15000, 5250, false, !first_ten, first_ten,
+      number - 1};
 }
 
 inline constexpr std::array<ImageSettings, kImageCount> kImages = [] {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "platform/runtime_error.h"
 
@@ -98,18 +98,18 @@ volatile std::int32_t loop_sink;
 }  // namespace
 
 Variant Add(const Variant& a, const Variant& b) {
-  return Arithmetic(a, b, [](std::int64_t x, std::int64_t y) { return x + y; },
-                    [](double x, double y) { return x + y; });
+  return Arithmetic(
+      a, b, [](std::int64_t x, std::int64_t y) { return x + y; }, [](double x, double y) { return x + y; });
 }
 
 Variant Sub(const Variant& a, const Variant& b) {
-  return Arithmetic(a, b, [](std::int64_t x, std::int64_t y) { return x - y; },
-                    [](double x, double y) { return x - y; });
+  return Arithmetic(
+      a, b, [](std::int64_t x, std::int64_t y) { return x - y; }, [](double x, double y) { return x - y; });
 }
 
 Variant Mul(const Variant& a, const Variant& b) {
-  return Arithmetic(a, b, [](std::int64_t x, std::int64_t y) { return x * y; },
-                    [](double x, double y) { return x * y; });
+  return Arithmetic(
+      a, b, [](std::int64_t x, std::int64_t y) { return x * y; }, [](double x, double y) { return x * y; });
 }
 
 Variant Mod(const Variant& a, const Variant& b) {
@@ -131,18 +131,16 @@ Variant And(const Variant& a, const Variant& b) {
   if (a.kind() == Kind::kBoolean && b.kind() == Kind::kBoolean) {
     return Variant::Boolean(a.integer() != 0 && b.integer() != 0);
   }
-  return FromWideInteger(RoundedInteger(a) & RoundedInteger(b), std::max(RankOf(a), RankOf(b)) == Rank::kInteger
-                                                                       ? Rank::kInteger
-                                                                       : Rank::kLong);
+  return FromWideInteger(RoundedInteger(a) & RoundedInteger(b),
+                         std::max(RankOf(a), RankOf(b)) == Rank::kInteger ? Rank::kInteger : Rank::kLong);
 }
 
 Variant Or(const Variant& a, const Variant& b) {
   if (a.kind() == Kind::kBoolean && b.kind() == Kind::kBoolean) {
     return Variant::Boolean(a.integer() != 0 || b.integer() != 0);
   }
-  return FromWideInteger(RoundedInteger(a) | RoundedInteger(b), std::max(RankOf(a), RankOf(b)) == Rank::kInteger
-                                                                       ? Rank::kInteger
-                                                                       : Rank::kLong);
+  return FromWideInteger(RoundedInteger(a) | RoundedInteger(b),
+                         std::max(RankOf(a), RankOf(b)) == Rank::kInteger ? Rank::kInteger : Rank::kLong);
 }
 
 bool IsTrue(const Variant& v) { return NumberOf(v) != 0.0; }
@@ -152,7 +150,8 @@ std::int32_t ToLong(const Variant& v) { return static_cast<std::int32_t>(Rounded
 Variant CharString(std::int32_t code) {
   constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
   constexpr std::int32_t kHighest = std::numeric_limits<std::uint16_t>::max();
-  if (code < kLowest || code > kHighest) Raise(ErrorCode::kInvalidProcedureCall, "character code " + std::to_string(code));
+  if (code < kLowest || code > kHighest)
+    Raise(ErrorCode::kInvalidProcedureCall, "character code " + std::to_string(code));
   return Variant::Char(static_cast<char16_t>(code & 0xFFFF));
 }
 

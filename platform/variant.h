@@ -15,13 +15,33 @@ class Variant {
  public:
   constexpr Variant() = default;
 
-  static constexpr Variant Integer(std::int16_t v) { Variant r(Kind::kInteger); r.i16_ = v; return r; }
-  static constexpr Variant Long(std::int32_t v) { Variant r(Kind::kLong); r.i32_ = v; return r; }
-  static constexpr Variant Single(float v) { Variant r(Kind::kSingle); r.f32_ = v; return r; }
+  static constexpr Variant Integer(std::int16_t v) {
+    Variant r(Kind::kInteger);
+    r.i16_ = v;
+    return r;
+  }
+  static constexpr Variant Long(std::int32_t v) {
+    Variant r(Kind::kLong);
+    r.i32_ = v;
+    return r;
+  }
+  static constexpr Variant Single(float v) {
+    Variant r(Kind::kSingle);
+    r.f32_ = v;
+    return r;
+  }
   // A truth value holds -1 for true and 0 for false, so that And and Or work bitwise.
-  static constexpr Variant Boolean(bool v) { Variant r(Kind::kBoolean); r.i16_ = v ? -1 : 0; return r; }
+  static constexpr Variant Boolean(bool v) {
+    Variant r(Kind::kBoolean);
+    r.i16_ = v ? -1 : 0;
+    return r;
+  }
   // Only one-character strings ever arise: the string of a key's code.
-  static constexpr Variant Char(char16_t c) { Variant r(Kind::kString); r.ch_ = c; return r; }
+  static constexpr Variant Char(char16_t c) {
+    Variant r(Kind::kString);
+    r.ch_ = c;
+    return r;
+  }
 
   constexpr Kind kind() const { return kind_; }
   constexpr bool IsEmpty() const { return kind_ == Kind::kEmpty; }

@@ -41,8 +41,8 @@ TEST_F(ActivationTest, StartValuesComeAfterLoadingWithTheirTypes) {
   EXPECT_EQ(w.v1, I16(17));
   EXPECT_EQ(w.v2, I16(18));
   EXPECT_EQ(w.l, I16(1));
-  for (const auto* untouched : {&w.m, &w.mm, &w.rrr, &w.nm, &w.n1, &w.mm1, &w.m1, &w.yyy, &w.nn, &w.st, &w.ke,
-                                &w.ke1, &w.nmm}) {
+  for (const auto* untouched :
+       {&w.m, &w.mm, &w.rrr, &w.nm, &w.n1, &w.mm1, &w.m1, &w.yyy, &w.nn, &w.st, &w.ke, &w.ke1, &w.nmm}) {
     EXPECT_EQ(*untouched, kEmpty);
   }
 }

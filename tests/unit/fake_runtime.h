@@ -40,8 +40,8 @@ class Runtime final : public form::FormRuntime {
   void At(int call, std::function<void()> action) { script_[call].push_back(std::move(action)); }
 
   // Settings of a test.
-  int stop_at_call = 0;        // DoEvents throws RunStopped on this call, after its actions
-  int failing_image = 0;       // the Image control that cannot give its picture
+  int stop_at_call = 0;   // DoEvents throws RunStopped on this call, after its actions
+  int failing_image = 0;  // the Image control that cannot give its picture
   form::Status set_picture_status = form::Status::kOk;
   form::Status hide_status = form::Status::kOk;
 

@@ -153,9 +153,9 @@ TEST_F(PlaybackTest, PictureIndexOutsideTheTableIsARuntimeError) {
     std::int16_t l;
     std::optional<int> shown;  // nullopt: the out-of-range error
   } cases[] = {
-      {1, 0, 18},             // the last entry is still inside
-      {1, 1, std::nullopt},   // 19
-      {-1, 17, std::nullopt}, // -1: the unsigned test rejects it too
+      {1, 0, 18},              // the last entry is still inside
+      {1, 1, std::nullopt},    // 19
+      {-1, 17, std::nullopt},  // -1: the unsigned test rejects it too
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(::testing::Message() << "hl " << test.hl << ", l " << test.l);

@@ -34,8 +34,7 @@ const RunState kStopped{0, 0, 0};
 const RunState kNone{std::nullopt, std::nullopt, std::nullopt};
 
 // A pass with no command waiting: frames moved, by run state.
-const std::map<RunState, int> kPlayback = {
-    {kStarted, 1}, {kForward, 1}, {kBackward, -1}, {kStopped, 0}, {kNone, 0}};
+const std::map<RunState, int> kPlayback = {{kStarted, 1}, {kForward, 1}, {kBackward, -1}, {kStopped, 0}, {kNone, 0}};
 
 // A pass that consumes a command: the run state before it counts only through
 // m and mm, which tell a run in force apart.
@@ -78,9 +77,11 @@ struct Model {
   void Key(char16_t c) {
     switch (c) {
       case u'-': run.n = -1; break;
-      case u'+': case u',': run.n = 3; break;
+      case u'+':
+      case u',': run.n = 3; break;
       case u'/': run.n = -2; break;
-      case u'*': case u'.': run.n = 2; break;
+      case u'*':
+      case u'.': run.n = 2; break;
       case u' ': panel = !panel; break;
       default: break;
     }

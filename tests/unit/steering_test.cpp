@@ -18,11 +18,22 @@ TEST_F(KeyTest, EachCharacterStoresItsCommandOrTogglesThePanel) {
     Variant n;  // kEmpty: n is left alone
     Variant rrr;
   } cases[] = {
-      {u'-', I16(-1), kEmpty}, {u'+', I16(3), kEmpty},  {u',', I16(3), kEmpty},  {u'/', I16(-2), kEmpty},
-      {u'*', I16(2), kEmpty},  {u'.', I16(2), kEmpty},  {u' ', kEmpty, I16(1)},  {u'a', kEmpty, kEmpty},
-      {u'7', kEmpty, kEmpty},  {u'=', kEmpty, kEmpty},  {u'\r', kEmpty, kEmpty}, {u'\0', kEmpty, kEmpty},
+      {u'-', I16(-1), kEmpty},
+      {u'+', I16(3), kEmpty},
+      {u',', I16(3), kEmpty},
+      {u'/', I16(-2), kEmpty},
+      {u'*', I16(2), kEmpty},
+      {u'.', I16(2), kEmpty},
+      {u' ', kEmpty, I16(1)},
+      {u'a', kEmpty, kEmpty},
+      {u'7', kEmpty, kEmpty},
+      {u'=', kEmpty, kEmpty},
+      {u'\r', kEmpty, kEmpty},
+      {u'\0', kEmpty, kEmpty},
       // Characters of other scripts, below and above 0x8000 (negative codes).
-      {u'\u0436', kEmpty, kEmpty}, {u'\u4E2D', kEmpty, kEmpty}, {u'\uFFFF', kEmpty, kEmpty},
+      {u'\u0436', kEmpty, kEmpty},
+      {u'\u4E2D', kEmpty, kEmpty},
+      {u'\uFFFF', kEmpty, kEmpty},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(static_cast<int>(test.character));
@@ -62,9 +73,15 @@ TEST_F(KeyTest, KeysBetweenTwoPassesActInOrderAndTheLastCommandWins) {
 
 TEST_F(KeyTest, StepKeysMoveTheHiddenFrameWhileThePanelIsShown) {
   FastAfter(1);
-  rt.At(AfterPass(1), [this] { Key(u' '); Key(u'.'); });
+  rt.At(AfterPass(1), [this] {
+    Key(u' ');
+    Key(u'.');
+  });
   rt.At(AfterPass(2), [this] { Key(u'.'); });
-  rt.At(AfterPass(3), [this] { Key(u'/'); Key(u'/'); });
+  rt.At(AfterPass(3), [this] {
+    Key(u'/');
+    Key(u'/');
+  });
   rt.At(AfterPass(4), [this] { Key(u' '); });
   Run(5);
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 18, 18, 18, 2}));
@@ -105,18 +122,34 @@ TEST_F(KeyTest, InputWhileLoading) {
       {"odd spaces start on the panel",
        {[](WindowFixture& f) { f.Key(u' '); }, [](WindowFixture& f) { f.Key(u' '); },
         [](WindowFixture& f) { f.Key(u' '); }},
-       {18, 18, 18, 18}, kEmpty, kEmpty, I16(1)},
+       {18, 18, 18, 18},
+       kEmpty,
+       kEmpty,
+       I16(1)},
       {"two spaces change nothing",
        {[](WindowFixture& f) { f.Key(u' '); }, [](WindowFixture& f) { f.Key(u' '); }},
-       {1, 2, 3, 4}, kEmpty, kEmpty, I16(0)},
+       {1, 2, 3, 4},
+       kEmpty,
+       kEmpty,
+       I16(0)},
       {"one click: mouse-step mode on, still running",
-       {[](WindowFixture& f) { f.w.Picture1_Click(); }}, {1, 2, 3, 4}, I16(1), kEmpty, kEmpty},
+       {[](WindowFixture& f) { f.w.Picture1_Click(); }},
+       {1, 2, 3, 4},
+       I16(1),
+       kEmpty,
+       kEmpty},
       {"two clicks: mode off again",
        {[](WindowFixture& f) { f.w.Picture1_Click(); }, [](WindowFixture& f) { f.w.Picture1_Click(); }},
-       {1, 2, 3, 4}, I16(0), kEmpty, kEmpty},
+       {1, 2, 3, 4},
+       I16(0),
+       kEmpty,
+       kEmpty},
       {"\"-\" then a click saves the command",
        {[](WindowFixture& f) { f.Key(u'-'); }, [](WindowFixture& f) { f.w.Picture1_Click(); }},
-       {1, 2, 3, 4}, I16(1), I16(-1), kEmpty},
+       {1, 2, 3, 4},
+       I16(1),
+       I16(-1),
+       kEmpty},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -238,7 +271,7 @@ TEST_F(PointerTest, NormalModeSetsThePaceFromTheExactProductRoundedOnce) {
   } cases[] = {
       {0.0F, 7.5F, 0.0F, 1},
       {3.0F, 0.0F, 0.0F, 1},
-      {0.04F, 7.5F, 9.0F, 10},  // X * 30 rounded first would give 8.999999
+      {0.04F, 7.5F, 9.0F, 10},                            // X * 30 rounded first would give 8.999999
       {14.8828125F, 29.84375F, 13324.767578125F, 13325},  // a tie, to even
       {-1.0F, 2.0F, -60.0F, 0},
       {-1.0F, -2.0F, 60.0F, 61},
@@ -267,9 +300,7 @@ TEST_F(PointerTest, NormalModeSetsThePaceFromTheExactProductRoundedOnce) {
 
 TEST_F(PointerTest, FloatingPointFaultIsARuntimeErrorAndLeavesTheDelay) {
   const float kInf = std::numeric_limits<float>::infinity();
-  const struct {
-    float x, y;
-  } cases[] = {{FLT_MAX, FLT_MAX}, {kInf, 0.0F}, {1.0e20F, 1.0e20F}};
+  const struct { float x, y; } cases[] = {{FLT_MAX, FLT_MAX}, {kInf, 0.0F}, {1.0e20F, 1.0e20F}};
   for (const auto& test : cases) {
     SCOPED_TRACE(::testing::Message() << test.x << ", " << test.y);
     w.k = I32(1000000);
