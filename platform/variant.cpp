@@ -88,8 +88,13 @@ std::int64_t RoundedInteger(const Variant& v) {
 
 // The counted loop's two operations. noipa keeps GCC from seeing through them
 // and deleting the empty loop as a whole.
-__attribute__((noipa)) Variant LoopAdd(Variant counter, Variant step) { return Add(counter, step); }
-__attribute__((noipa)) bool LoopGoesOn(Variant counter, Variant end, Variant step) {
+#if defined(__clang__)
+#define LOOP_OPERATION __attribute__((noinline))
+#else
+#define LOOP_OPERATION __attribute__((noipa))
+#endif
+LOOP_OPERATION Variant LoopAdd(Variant counter, Variant step) { return Add(counter, step); }
+LOOP_OPERATION bool LoopGoesOn(Variant counter, Variant end, Variant step) {
   return Order(step, Variant()) >= 0 ? Order(counter, end) <= 0 : Order(counter, end) >= 0;
 }
 
