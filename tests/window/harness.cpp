@@ -1,0 +1,518 @@
+#include "tests/window/harness.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/layout.h"
+
+namespace window_test {
+
+namespace {
+
+constexpr int kPictureWidth = layout::kPictureWidth;
+constexpr int kPictureHeight = layout::kPictureHeight;
+constexpr int kBorder = layout::kPicture1.border_pixels;
+constexpr int kPictureCount = layout::kImageCount;
+// SDL pairs clicks within 500 ms, timed when it pumps events, so a pass of
+// the playback loop adds to the gap that it sees.
+constexpr auto kClickGap = 800ms;
+// Injected presses of one key within about 1 ms count as a repeat.
+constexpr auto kKeyGap = 8ms;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// The harness reads windows that may vanish under it (the program ending);
+// such errors are expected, and Xlib's default handler would exit.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::uint64_t Hash(const std::uint32_t* pixels, std::size_t count) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (std::size_t i = 0; i < count; ++i) h = (h ^ (pixels[i] & 0xFFFFFFu)) * 1099511628211ULL;
+  return h;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool IsDirectRgb(const XImage& image) {
+  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0x00FF00 &&
+         image.blue_mask == 0x0000FF && image.byte_order == LSBFirst;
+}
+
+const std::uint32_t* Row(const XImage& image, int y) {
+  return reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Child
+
+Child::~Child() { Kill(); }
+
+void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd, bool quiet) {
+  std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork failed");
+  if (pid == 0) {
+    // Die with the test process, also when a crash or a time-out kills it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (keep_fd >= 0) {
+      if (keep_fd > 3) close_range(3, static_cast<unsigned>(keep_fd) - 1, 0);
+      close_range(static_cast<unsigned>(keep_fd) + 1, ~0U, 0);
+    } else {
+      close_range(3, ~0U, 0);
+    }
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    for (const auto& entry : env) {
+      const auto eq = entry.find('=');
+      if (eq == std::string::npos) {
+        unsetenv(entry.c_str());
+      } else {
+        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+      }
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  pid_ = pid;
+  status_.reset();
+}
+
+void Child::Poll() {
+  if (pid_ <= 0 || status_) return;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+}
+
+bool Child::Running() {
+  Poll();
+  return pid_ > 0 && !status_;
+}
+
+std::optional<int> Child::WaitExit(Clock::duration deadline) {
+  const auto end = Clock::now() + deadline;
+  for (;;) {
+    Poll();
+    if (status_ || pid_ <= 0) return status_;
+    if (Clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+void Child::Kill() {
+  if (!Running()) return;
+  // TERM first, so that Xvfb removes its lock file and socket.
+  kill(pid_, SIGTERM);
+  if (!WaitExit(3s)) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = status;
+  }
+}
+
+// ---------------------------------------------------------------- Pictures
+
+const Pictures& Pictures::Get() {
+  static const Pictures pictures;
+  return pictures;
+}
+
+Pictures::Pictures() {
+  tjhandle decoder = tjInitDecompress();
+  if (decoder == nullptr) Fail("tjInitDecompress failed");
+  for (int i = 0; i < kPictureCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%02d.jpg", i);
+    const std::string path = std::string(WINDOW_TEST_ASSETS) + name;
+    auto jpeg = ReadFile(path);
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &width, &height, &subsampling, &colorspace) != 0 ||
+        width != kPictureWidth || height != kPictureHeight) {
+      tjDestroy(decoder);
+      Fail(path + ": not a 1000x350 JPEG");
+    }
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    // Flags 0, as the program decodes: another DCT or upsampling changes pixels.
+    if (tjDecompress2(decoder, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB, 0) != 0) {
+      tjDestroy(decoder);
+      Fail(path + ": " + tjGetErrorStr2(decoder));
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+      pixels[p] = (std::uint32_t{rgb[3 * p]} << 16) | (std::uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
+    }
+    for (const auto& other : pixels_) {
+      if (other == pixels) Fail(path + " equals an earlier picture; pictures must differ to be told apart");
+    }
+    pixels_.push_back(std::move(pixels));
+  }
+  tjDestroy(decoder);
+  for (int i = 0; i < kPictureCount; ++i) {
+    hashes_.push_back(Hash(pixels_[static_cast<std::size_t>(i)].data(), pixels_[static_cast<std::size_t>(i)].size()));
+  }
+}
+
+int Pictures::Identify(const XImage& image, int left, int top) const {
+  if (!IsDirectRgb(image) || image.width < left + kPictureWidth || image.height < top + kPictureHeight) return kNone;
+  std::uint64_t h = 1469598103934665603ULL;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    const std::uint32_t* row = Row(image, top + y) + left;
+    for (int x = 0; x < kPictureWidth; ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 1099511628211ULL;
+  }
+  for (int i = 0; i < kPictureCount; ++i) {
+    if (hashes_[static_cast<std::size_t>(i)] != h) continue;
+    // A hash only nominates; the pixels decide.
+    const auto& want = pixels_[static_cast<std::size_t>(i)];
+    bool same = true;
+    for (int y = 0; y < kPictureHeight && same; ++y) {
+      const std::uint32_t* row = Row(image, top + y) + left;
+      const std::uint32_t* expected = want.data() + static_cast<std::ptrdiff_t>(y) * kPictureWidth;
+      for (int x = 0; x < kPictureWidth; ++x) {
+        if ((row[x] & 0xFFFFFFu) != expected[x]) {
+          same = false;
+          break;
+        }
+      }
+    }
+    if (same) return i;
+  }
+  return kNone;
+}
+
+std::vector<Stretch> Stretches(const std::vector<Sample>& samples) {
+  std::vector<Stretch> out;
+  for (const auto& s : samples) {
+    if (s.picture == kNone) continue;
+    if (!out.empty() && out.back().picture == s.picture) {
+      out.back().last = s.at;
+    } else {
+      out.push_back({s.picture, s.at, s.at});
+    }
+  }
+  return out;
+}
+
+testing::AssertionResult MovesBy(const std::vector<Stretch>& stretches, int step, int min_judged) {
+  int judged = 0;
+  std::string faults;
+  for (std::size_t i = 1; i < stretches.size(); ++i) {
+    const auto& a = stretches[i - 1];
+    const auto& b = stretches[i];
+    if (a.picture == kTextPanel || b.picture == kTextPanel) {
+      faults += " text panel shown;";
+      continue;
+    }
+    if (b.first - a.last >= kUnderOnePass) continue;
+    ++judged;
+    if (Forward(a.picture, b.picture) != Forward(0, step)) {
+      faults += " " + std::to_string(a.picture) + "->" + std::to_string(b.picture) + ";";
+    }
+  }
+  std::string seen;
+  for (const auto& s : stretches) seen += " " + std::to_string(s.picture);
+  if (!faults.empty()) return testing::AssertionFailure() << "not by " << step << ":" << faults << " seen:" << seen;
+  if (judged < min_judged) {
+    return testing::AssertionFailure() << "only " << judged << " frame changes seen close enough to judge, wanted "
+                                       << min_judged << "; seen:" << seen;
+  }
+  return testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------- Session
+
+Session::Session(const SessionOptions& options) {
+  signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(IgnoreXError);
+  Pictures::Get();  // fail before starting anything if the assets are unreadable
+  StartServer();
+  BindExtraKeysyms(options.extra_keysyms);
+
+  // A window that opens under a resting pointer gets a move event, which
+  // would set the pace before the test does anything.
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), 5, 5, CurrentTime);
+  XSync(display_, False);
+
+  program_.Start({WINDOW_TEST_PROGRAM}, {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"});
+  FindWindow();
+}
+
+Session::~Session() {
+  program_.Kill();
+  if (display_ != nullptr) XCloseDisplay(display_);
+  server_.Kill();
+}
+
+void Session::StartServer() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) Fail("pipe failed");
+  // The write end must survive exec in Xvfb; it is the only descriptor kept.
+  const int write_fd = fcntl(fds[1], F_DUPFD, 3);
+  close(fds[1]);
+  server_.Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(write_fd), "-screen", "0",
+                 std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+                {}, write_fd, true);
+  close(write_fd);
+
+  std::string number;
+  const auto end = Clock::now() + kStartDeadline;
+  while (number.empty() || number.back() != '\n') {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char c;
+    if (read(fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty() || number.back() != '\n') Fail("Xvfb did not report a display");
+  number.pop_back();
+  display_name_ = ":" + number;
+  display_ = XOpenDisplay(display_name_.c_str());
+  if (display_ == nullptr) Fail("cannot open display " + display_name_);
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) Fail("no XTest on the server");
+}
+
+void Session::BindExtraKeysyms(const std::vector<KeySym>& keysyms) {
+  if (keysyms.empty()) return;
+  int min_code, max_code;
+  XDisplayKeycodes(display_, &min_code, &max_code);
+  int per_code = 0;
+  KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
+  std::size_t next = 0;
+  for (int code = max_code; code >= min_code && next < keysyms.size(); --code) {
+    const KeySym* syms = map + static_cast<std::ptrdiff_t>(code - min_code) * per_code;
+    if (std::any_of(syms, syms + per_code, [](KeySym s) { return s != NoSymbol; })) continue;
+    KeySym both[2] = {keysyms[next], keysyms[next]};
+    XChangeKeyboardMapping(display_, code, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(display_, False);
+  if (next < keysyms.size()) Fail("no spare keycode to bind a keysym to");
+}
+
+void Session::FindWindow() {
+  const Window root = DefaultRootWindow(display_);
+  const auto end = Clock::now() + kStartDeadline;
+  while (Clock::now() < end) {
+    if (!program_.Running()) Fail("the program ended before its window showed");
+    Window root_return, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root, &root_return, &parent, &children, &count) != 0) {
+      for (unsigned i = 0; i < count && window_ == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            PropertyBytes(display_, children[i], "WM_NAME")) {
+          window_ = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (window_ != 0) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  if (window_ == 0) Fail("no top-level window with a name showed");
+  Window child;
+  XTranslateCoordinates(display_, window_, root, 0, 0, &window_x_, &window_y_, &child);
+  // No window manager runs here; one would give the new window the focus.
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XSync(display_, False);
+}
+
+std::vector<std::uint32_t> Session::Grab() {
+  XImage* image = XGetImage(display_, window_, 0, 0, layout::kClientWidth, layout::kClientHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<std::uint32_t> out;
+  if (IsDirectRgb(*image)) {
+    out.reserve(static_cast<std::size_t>(image->width) * image->height);
+    for (int y = 0; y < image->height; ++y) {
+      const std::uint32_t* row = Row(*image, y);
+      for (int x = 0; x < image->width; ++x) out.push_back(row[x] & 0xFFFFFFu);
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+int Session::Shown() {
+  XImage* image = XGetImage(display_, window_, 0, 0, layout::kClientWidth, layout::kClientHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) return kNone;
+  const int picture = Pictures::Get().Identify(*image, kBorder, kBorder);
+  XDestroyImage(image);
+  return picture;
+}
+
+std::vector<Sample> Session::Record(Clock::duration span) {
+  std::vector<Sample> seen;
+  const auto end = Clock::now() + span;
+  while (Clock::now() < end) seen.push_back({Shown(), Clock::now()});
+  return seen;
+}
+
+int Session::WaitStill(Clock::duration still, Clock::duration deadline) {
+  const auto end = Clock::now() + deadline;
+  int current = kNone;
+  Clock::time_point since{};
+  while (Clock::now() < end) {
+    const int picture = Shown();
+    const auto now = Clock::now();
+    if (picture == kNone) continue;
+    if (picture != current) {
+      current = picture;
+      since = now;
+    } else if (now - since >= still) {
+      return current;
+    }
+  }
+  return kNone;
+}
+
+void Session::Key(KeySym keysym) {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) Fail(std::string("no key gives ") + XKeysymToString(keysym));
+  const bool shifted =
+      XkbKeycodeToKeysym(display_, code, 0, 0) != keysym && XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  auto send = [&](KeyCode c, bool down) {
+    XTestFakeKeyEvent(display_, c, down ? True : False, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(kKeyGap);
+  };
+  if (shifted) send(shift, true);
+  send(code, true);
+  send(code, false);
+  if (shifted) send(shift, false);
+}
+
+void Session::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), window_x_ + x, window_y_ + y, CurrentTime);
+  XSync(display_, False);
+}
+
+void Session::AwaitClickGap() {
+  const auto ready = last_click_ + kClickGap;
+  if (Clock::now() < ready) std::this_thread::sleep_until(ready);
+}
+
+void Session::Click() {
+  AwaitClickGap();
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(20ms);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+  last_click_ = Clock::now();
+}
+
+void Session::DoubleClick() {
+  AwaitClickGap();
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(20ms);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    if (i == 0) std::this_thread::sleep_for(60ms);
+  }
+  last_click_ = Clock::now();
+}
+
+bool Session::RequestClose() {
+  const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+  const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  Atom* list = nullptr;
+  int count = 0;
+  bool offered = false;
+  if (XGetWMProtocols(display_, window_, &list, &count) != 0) {
+    offered = std::find(list, list + count, delete_window) != list + count;
+    XFree(list);
+  }
+  if (!offered) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(delete_window);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  XSync(display_, False);
+  return true;
+}
+
+// ---------------------------------------------------------------- properties
+
+namespace {
+
+struct RawProperty {
+  int format = 0;
+  unsigned long count = 0;
+  unsigned char* data = nullptr;
+  ~RawProperty() {
+    if (data != nullptr) XFree(data);
+  }
+};
+
+bool ReadProperty(Display* display, Window window, const char* name, RawProperty& out) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == None) return false;
+  Atom type;
+  unsigned long after;
+  if (XGetWindowProperty(display, window, atom, 0, LONG_MAX / 4, False, AnyPropertyType, &type, &out.format, &out.count,
+                         &after, &out.data) != Success) {
+    return false;
+  }
+  return type != None;
+}
+
+}  // namespace
+
+std::optional<std::string> PropertyBytes(Display* display, Window window, const char* name) {
+  RawProperty p;
+  if (!ReadProperty(display, window, name, p) || p.format != 8) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(p.data), p.count);
+}
+
+std::optional<std::vector<long>> PropertyLongs(Display* display, Window window, const char* name) {
+  RawProperty p;
+  if (!ReadProperty(display, window, name, p) || p.format != 32) return std::nullopt;
+  // Xlib hands 32-bit items over as longs.
+  const long* items = reinterpret_cast<const long*>(p.data);
+  return std::vector<long>(items, items + p.count);
+}
+
+}  // namespace window_test

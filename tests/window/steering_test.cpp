@@ -1,0 +1,194 @@
+// Keys, pointer moves and clicks, read back off the screen.
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "tests/window/harness.h"
+// After the harness, which includes gtest ahead of Xlib.
+#include <X11/keysym.h>
+
+namespace window_test {
+namespace {
+
+// How long a frame must hold to count as stopped: several passes at the
+// start pace.
+constexpr auto kStill = 400ms;
+
+class Steering : public testing::Test {
+ protected:
+  void SetUp() override { session_ = std::make_unique<Session>(options_); }
+  Session& s() { return *session_; }
+
+  // Waits until a frame is on screen, then stops the run with "." and
+  // returns the frame it stays on.
+  int Stop() {
+    EXPECT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+    s().Key(XK_period);
+    const int frame = s().WaitStill(kStill);
+    EXPECT_NE(frame, kNone) << "the frame never held still after \".\"";
+    return frame;
+  }
+
+  SessionOptions options_;
+  std::unique_ptr<Session> session_;
+};
+
+TEST_F(Steering, PeriodStopsAndTheFrameStays) {
+  const int frame = Stop();
+  ASSERT_NE(frame, kNone);
+  const auto samples = s().Record(1500ms);
+  for (const auto& sample : samples) ASSERT_EQ(sample.picture, frame);
+}
+
+// A key pressed while stopped: the frame it moves to at once, and how the
+// run goes on from there (0: stays stopped).
+struct KeyCase {
+  const char* name;
+  KeySym key;
+  int first_move;
+  int then;
+};
+
+class StepKeys : public Steering, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(StepKeys, MoveTheFrameAndSetTheRun) {
+  const KeyCase& c = GetParam();
+  const int stopped = Stop();
+  ASSERT_NE(stopped, kNone);
+
+  s().Key(c.key);
+  auto moved = s().WaitFor([&](int p) { return p != kNone && p != stopped; });
+  ASSERT_TRUE(moved) << "the frame did not move from " << stopped;
+  const int first = moved->back().picture;
+  EXPECT_EQ(first, (stopped + c.first_move + kFrameCount) % kFrameCount) << "from " << stopped;
+
+  if (c.then == 0) {
+    for (const auto& sample : s().Record(1s)) ASSERT_EQ(sample.picture, first);
+  } else {
+    auto samples = s().Record(2s);
+    samples.insert(samples.begin(), moved->back());
+    EXPECT_TRUE(MovesBy(Stretches(samples), c.then, 10));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StepKeys,
+                         testing::Values(KeyCase{"Period", XK_period, +1, 0}, KeyCase{"Asterisk", XK_asterisk, +1, 0},
+                                         KeyCase{"KeypadMultiply", XK_KP_Multiply, +1, 0},
+                                         KeyCase{"Slash", XK_slash, -1, 0},
+                                         KeyCase{"KeypadDivide", XK_KP_Divide, -1, 0}, KeyCase{"Plus", XK_plus, +2, +1},
+                                         KeyCase{"Comma", XK_comma, +2, +1}, KeyCase{"KeypadAdd", XK_KP_Add, +2, +1},
+                                         KeyCase{"Minus", XK_minus, -2, -1},
+                                         KeyCase{"KeypadSubtract", XK_KP_Subtract, -2, -1}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(Steering, StepsWalkBothWaysAcrossTheWrap) {
+  int frame = Stop();
+  ASSERT_NE(frame, kNone);
+  // Enough single steps each way to pass 17 <-> 0 whatever the start.
+  for (const auto& [key, step] : {std::pair{XK_period, +1}, std::pair{XK_slash, -1}}) {
+    for (int i = 0; i < kFrameCount; ++i) {
+      s().Key(key);
+      const int want = (frame + step + kFrameCount) % kFrameCount;
+      ASSERT_TRUE(s().WaitFor([&](int p) { return p == want; })) << "no step from " << frame << " by " << step;
+      frame = want;
+    }
+  }
+  EXPECT_EQ(s().WaitStill(kStill), frame);
+}
+
+TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
+  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+  s().Key(XK_space);
+  const auto before = s().WaitFor([](int p) { return p == kTextPanel; });
+  ASSERT_TRUE(before) << "the text panel did not show";
+  const auto frames_before = Stretches(*before);
+  ASSERT_GE(frames_before.size(), 2U);
+  const int last_frame = frames_before[frames_before.size() - 2].picture;
+
+  // Several passes, fewer than 18, behind the panel.
+  for (const auto& sample : s().Record(300ms)) {
+    ASSERT_TRUE(sample.picture == kTextPanel || sample.picture == kNone) << "panel replaced by " << sample.picture;
+  }
+
+  s().Key(XK_space);
+  const auto after = s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; });
+  ASSERT_TRUE(after) << "the frames did not come back";
+  const int back = after->back().picture;
+  // Hidden frames moved on: the first frame back is not the next one after
+  // the last seen, as it would be had the run waited behind the panel.
+  EXPECT_GE(Forward(last_frame, back), 2) << "before the panel " << last_frame << ", after it " << back;
+
+  auto samples = s().Record(1500ms);
+  samples.insert(samples.begin(), after->back());
+  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 8));
+}
+
+// With a non-Latin character on the keyboard, bound before the program
+// starts so that it reads the map with it.
+class SteeringWithCyrillicKey : public Steering {
+ protected:
+  SteeringWithCyrillicKey() { options_.extra_keysyms = {XK_Cyrillic_zhe}; }
+};
+
+TEST_F(SteeringWithCyrillicKey, OtherCharactersChangeNothing) {
+  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+  std::vector<Sample> samples;
+  for (KeySym key : {XK_a, XK_q, XK_Z, XK_0, XK_7, XK_Return, XK_Cyrillic_zhe, XK_x, XK_9}) {
+    s().Key(key);
+    samples.push_back({s().Shown(), Clock::now()});
+  }
+  const auto more = s().Record(2s);
+  samples.insert(samples.end(), more.begin(), more.end());
+  EXPECT_TRUE(s().program().Running()) << "the program ended";
+  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 10));
+}
+
+TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
+  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+  s().MoveTo(500, 100);
+  s().Click();
+  // The first move after the click stops the run.
+  s().MoveTo(500, 110);
+  int frame = s().WaitStill(kStill);
+  ASSERT_NE(frame, kNone) << "the first move in mouse-step mode did not stop the run";
+
+  struct Move {
+    int x, y, step;
+  };
+  // Down, down, level, up, up, up: each waits for its step to show, since
+  // moves handled between two passes leave only the last one's command.
+  for (const Move m : {Move{500, 140, +1}, Move{500, 170, +1}, Move{560, 170, +1}, Move{560, 150, -1},
+                       Move{560, 120, -1}, Move{560, 60, -1}}) {
+    s().MoveTo(m.x, m.y);
+    const int want = (frame + m.step + kFrameCount) % kFrameCount;
+    ASSERT_TRUE(s().WaitFor([&](int p) { return p == want; }))
+        << "move to (" << m.x << "," << m.y << ") did not step from " << frame << " to " << want;
+    ASSERT_EQ(s().WaitStill(kStill), want) << "did not stay after the step";
+    frame = want;
+  }
+
+  // Leaving the mode restores the run saved at entry: it plays again.
+  s().Click();
+  const auto moving = s().WaitFor([&](int p) { return p != kNone && p != frame; });
+  ASSERT_TRUE(moving) << "the run did not resume";
+  std::set<int> seen;
+  for (const auto& sample : s().Record(1s)) seen.insert(sample.picture);
+  seen.erase(kNone);
+  EXPECT_GE(seen.size(), 3U) << "the run stalled after resuming";
+}
+
+TEST_F(Steering, PointerNearTopLeftSpeedsThePlaybackUp) {
+  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+  const auto span = 2s;
+  const auto slow = Stretches(s().Record(span)).size();
+  s().MoveTo(4, 4);
+  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; }));
+  const auto fast = Stretches(s().Record(span)).size();
+  // The pace goes from about 50 ms a pass to about 1 ms; a wide margin.
+  EXPECT_GE(slow, 5U) << "the playback hardly ran at the start pace";
+  EXPECT_GE(fast, 3 * slow) << "frames seen in " << span.count() << " s: " << slow << " before the move, " << fast
+                            << " after";
+}
+
+}  // namespace
+}  // namespace window_test
