@@ -16,6 +16,7 @@ constexpr double kScale = 0.5;
 constexpr int kGap = 10;
 constexpr int kCaptionHeight = 18;
 constexpr Colour kSheetBackground = rgb(48, 48, 52);
+constexpr Colour kSheetCaption = rgb(230, 230, 230);
 
 }  // namespace
 
@@ -34,7 +35,7 @@ void writeContactSheet(const std::vector<Surface>& pictures, const std::filesyst
   for (int i = 0; i < count; ++i) {
     const double x = kGap + (i % kColumns) * (cellWidth + kGap);
     const double y = kGap + (i / kColumns) * (cellHeight + kCaptionHeight + kGap);
-    setColour(cr.get(), rgb(230, 230, 230));
+    setColour(cr.get(), kSheetCaption);
     drawText(cr.get(), (i < kFrameCount ? "frame " : "panel ") + std::to_string(i), x, y, {.sizePx = 13});
     cairo_save(cr.get());
     cairo_translate(cr.get(), x, y + kCaptionHeight);

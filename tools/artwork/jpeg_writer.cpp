@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
