@@ -1,0 +1,23 @@
+#include "platform/error_report.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+namespace form {
+
+namespace {
+constexpr const char* kProgram = "hydraulic-hybrid";
+}
+
+void ReportRunTimeError(std::string_view what) {
+  const std::string text(what);
+  std::fprintf(stderr, "%s: run-time error: %s\n", kProgram, text.c_str());
+  std::fflush(stderr);
+  const std::string message = "Run-time error:\n\n" + text;
+  // The report on stderr stands alone when no box can be shown.
+  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgram, message.c_str(), nullptr));
+}
+
+}  // namespace form
