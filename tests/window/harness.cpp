@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -216,9 +218,9 @@ std::vector<Stretch> Stretches(const std::vector<Sample>& samples) {
   for (const auto& s : samples) {
     if (s.picture == kNone) continue;
     if (!out.empty() && out.back().picture == s.picture) {
-      out.back().last = s.at;
+      out.back().last_asked = s.asked;
     } else {
-      out.push_back({s.picture, s.at, s.at});
+      out.push_back({s.picture, s.got, s.asked});
     }
   }
   return out;
@@ -234,14 +236,15 @@ testing::AssertionResult MovesBy(const std::vector<Stretch>& stretches, int step
       faults += " text panel shown;";
       continue;
     }
-    if (b.first - a.last >= kUnderOnePass) continue;
+    if (Between(a, b) >= kUnderOnePass) continue;
     ++judged;
-    if (Forward(a.picture, b.picture) != Forward(0, step)) {
+    if (Forward(a.picture, b.picture) != Forward(0, step) && faults.size() < 200) {
       faults += " " + std::to_string(a.picture) + "->" + std::to_string(b.picture) + ";";
     }
   }
   std::string seen;
-  for (const auto& s : stretches) seen += " " + std::to_string(s.picture);
+  for (std::size_t i = 0; i < stretches.size() && i < 60; ++i) seen += " " + std::to_string(stretches[i].picture);
+  if (stretches.size() > 60) seen += " ...";
   if (!faults.empty()) return testing::AssertionFailure() << "not by " << step << ":" << faults << " seen:" << seen;
   if (judged < min_judged) {
     return testing::AssertionFailure() << "only " << judged << " frame changes seen close enough to judge, wanted "
@@ -266,10 +269,58 @@ Session::Session(const SessionOptions& options) {
 
   program_.Start({WINDOW_TEST_PROGRAM}, {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"});
   FindWindow();
+  SetUpCapture();
+  // Activation overwrites what keys stored while the pictures loaded, so the
+  // tests begin once the loop runs: its first pass shows frame 1, not 0.
+  if (!WaitFor([](int p) { return p > 0 && p < kFrameCount; }, kStartDeadline)) {
+    Fail("the playback never showed a frame other than 0");
+  }
+}
+
+void Session::SetUpCapture() {
+  if (!XShmQueryExtension(display_)) return;
+  const int screen = DefaultScreen(display_);
+  XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
+                                  nullptr, &shm_, layout::kClientWidth, layout::kClientHeight);
+  if (image == nullptr) return;
+  shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+  if (shm_.shmid < 0) {
+    XDestroyImage(image);
+    return;
+  }
+  shm_.shmaddr = image->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+  shm_.readOnly = False;
+  const bool attached = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm_);
+  XSync(display_, False);
+  // Marked for removal now, so the segment goes with the last detach even
+  // if this process dies.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return;
+  }
+  shm_image_ = image;
+}
+
+XImage* Session::Capture() {
+  if (shm_image_ != nullptr) {
+    return XShmGetImage(display_, window_, shm_image_, 0, 0, AllPlanes) ? shm_image_ : nullptr;
+  }
+  if (plain_image_ != nullptr) XDestroyImage(plain_image_);
+  plain_image_ = XGetImage(display_, window_, 0, 0, layout::kClientWidth, layout::kClientHeight, AllPlanes, ZPixmap);
+  return plain_image_;
 }
 
 Session::~Session() {
   program_.Kill();
+  if (plain_image_ != nullptr) XDestroyImage(plain_image_);
+  if (shm_image_ != nullptr) {
+    XShmDetach(display_, &shm_);
+    XDestroyImage(shm_image_);
+    shmdt(shm_.shmaddr);
+  }
   if (display_ != nullptr) XCloseDisplay(display_);
   server_.Kill();
 }
@@ -354,7 +405,7 @@ void Session::FindWindow() {
 }
 
 std::vector<std::uint32_t> Session::Grab() {
-  XImage* image = XGetImage(display_, window_, 0, 0, layout::kClientWidth, layout::kClientHeight, AllPlanes, ZPixmap);
+  const XImage* image = Capture();
   if (image == nullptr) return {};
   std::vector<std::uint32_t> out;
   if (IsDirectRgb(*image)) {
@@ -364,22 +415,20 @@ std::vector<std::uint32_t> Session::Grab() {
       for (int x = 0; x < image->width; ++x) out.push_back(row[x] & 0xFFFFFFu);
     }
   }
-  XDestroyImage(image);
   return out;
 }
 
-int Session::Shown() {
-  XImage* image = XGetImage(display_, window_, 0, 0, layout::kClientWidth, layout::kClientHeight, AllPlanes, ZPixmap);
-  if (image == nullptr) return kNone;
-  const int picture = Pictures::Get().Identify(*image, kBorder, kBorder);
-  XDestroyImage(image);
-  return picture;
+Sample Session::Read() {
+  const auto asked = Clock::now();
+  const XImage* image = Capture();
+  const auto got = Clock::now();
+  return {image == nullptr ? kNone : Pictures::Get().Identify(*image, kBorder, kBorder), asked, got};
 }
 
 std::vector<Sample> Session::Record(Clock::duration span) {
   std::vector<Sample> seen;
   const auto end = Clock::now() + span;
-  while (Clock::now() < end) seen.push_back({Shown(), Clock::now()});
+  while (Clock::now() < end) seen.push_back(Read());
   return seen;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 // clang-format on
 #include <sys/types.h>
 
@@ -71,16 +72,21 @@ class Pictures {
   std::vector<std::uint64_t> hashes_;
 };
 
+// One read of the screen; the capture happened between asked and got.
 struct Sample {
   int picture;
-  Clock::time_point at;
+  Clock::time_point asked, got;
 };
 
-// One picture as it stayed on screen: first and last time it was seen.
+// One picture as it stayed on screen, by the samples that saw it.
 struct Stretch {
   int picture;
-  Clock::time_point first, last;
+  Clock::time_point first_got, last_asked;
 };
+
+// At most this much time passed between the last capture that saw a and the
+// first that saw b.
+inline Clock::duration Between(const Stretch& a, const Stretch& b) { return b.first_got - a.last_asked; }
 
 // Runs of equal samples, with the samples that matched no picture dropped.
 std::vector<Stretch> Stretches(const std::vector<Sample>& samples);
@@ -117,7 +123,8 @@ class Session {
   Child& program() { return program_; }
 
   // The picture shown at client (2,2) now.
-  int Shown();
+  Sample Read();
+  int Shown() { return Read().picture; }
   // Client-area pixels, 0x00RRGGBB, row by row; empty if the window is gone.
   std::vector<std::uint32_t> Grab();
 
@@ -129,7 +136,7 @@ class Session {
     std::vector<Sample> seen;
     const auto end = Clock::now() + deadline;
     while (Clock::now() < end) {
-      seen.push_back({Shown(), Clock::now()});
+      seen.push_back(Read());
       if (pred(seen.back().picture)) return seen;
     }
     return std::nullopt;
@@ -156,6 +163,9 @@ class Session {
   void FindWindow();
   void BindExtraKeysyms(const std::vector<KeySym>& keysyms);
   void AwaitClickGap();
+  void SetUpCapture();
+  // The client area now, or null if the window is gone. Owned by the session.
+  XImage* Capture();
 
   Child server_;
   Child program_;
@@ -164,6 +174,10 @@ class Session {
   Window window_ = 0;
   int window_x_ = 0, window_y_ = 0;
   Clock::time_point last_click_{};
+  // Shared-memory capture, about ten times faster than XGetImage here.
+  XImage* shm_image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  XImage* plain_image_ = nullptr;
 };
 
 // Reads a property of the window as raw bytes or 32-bit items.

@@ -19,10 +19,8 @@ class Steering : public testing::Test {
   void SetUp() override { session_ = std::make_unique<Session>(options_); }
   Session& s() { return *session_; }
 
-  // Waits until a frame is on screen, then stops the run with "." and
-  // returns the frame it stays on.
+  // Stops the run with "." and returns the frame it stays on.
   int Stop() {
-    EXPECT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
     s().Key(XK_period);
     const int frame = s().WaitStill(kStill);
     EXPECT_NE(frame, kNone) << "the frame never held still after \".\"";
@@ -48,6 +46,8 @@ struct KeyCase {
   int first_move;
   int then;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class StepKeys : public Steering, public testing::WithParamInterface<KeyCase> {};
 
@@ -97,12 +97,14 @@ TEST_F(Steering, StepsWalkBothWaysAcrossTheWrap) {
 }
 
 TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
-  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
+  // Read before the key too: the panel may show before Key() returns.
+  std::vector<Sample> before{s().Read()};
   s().Key(XK_space);
-  const auto before = s().WaitFor([](int p) { return p == kTextPanel; });
-  ASSERT_TRUE(before) << "the text panel did not show";
-  const auto frames_before = Stretches(*before);
-  ASSERT_GE(frames_before.size(), 2U);
+  const auto until_panel = s().WaitFor([](int p) { return p == kTextPanel; });
+  ASSERT_TRUE(until_panel) << "the text panel did not show";
+  before.insert(before.end(), until_panel->begin(), until_panel->end());
+  const auto frames_before = Stretches(before);
+  ASSERT_GE(frames_before.size(), 2U) << "no frame seen before the panel";
   const int last_frame = frames_before[frames_before.size() - 2].picture;
 
   // Several passes, fewer than 18, behind the panel.
@@ -131,11 +133,10 @@ class SteeringWithCyrillicKey : public Steering {
 };
 
 TEST_F(SteeringWithCyrillicKey, OtherCharactersChangeNothing) {
-  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
   std::vector<Sample> samples;
   for (KeySym key : {XK_a, XK_q, XK_Z, XK_0, XK_7, XK_Return, XK_Cyrillic_zhe, XK_x, XK_9}) {
     s().Key(key);
-    samples.push_back({s().Shown(), Clock::now()});
+    samples.push_back(s().Read());
   }
   const auto more = s().Record(2s);
   samples.insert(samples.end(), more.begin(), more.end());
@@ -144,7 +145,6 @@ TEST_F(SteeringWithCyrillicKey, OtherCharactersChangeNothing) {
 }
 
 TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
-  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
   s().MoveTo(500, 100);
   s().Click();
   // The first move after the click stops the run.
@@ -178,12 +178,12 @@ TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
 }
 
 TEST_F(Steering, PointerNearTopLeftSpeedsThePlaybackUp) {
-  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; })) << "no frame shown";
   const auto span = 2s;
   const auto slow = Stretches(s().Record(span)).size();
   s().MoveTo(4, 4);
-  ASSERT_TRUE(s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; }));
   const auto fast = Stretches(s().Record(span)).size();
+  RecordProperty("frames_before", static_cast<int>(slow));
+  RecordProperty("frames_after", static_cast<int>(fast));
   // The pace goes from about 50 ms a pass to about 1 ms; a wide margin.
   EXPECT_GE(slow, 5U) << "the playback hardly ran at the start pace";
   EXPECT_GE(fast, 3 * slow) << "frames seen in " << span.count() << " s: " << slow << " before the move, " << fast

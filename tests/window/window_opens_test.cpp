@@ -150,9 +150,10 @@ TEST_F(WindowOpens, FramesAdvanceOneAPassAndWrapFrom17To0) {
     const auto stretches = Stretches(samples);
     for (std::size_t i = 1; i < stretches.size() && !wrapped; ++i) {
       wrapped = stretches[i - 1].picture == kFrameCount - 1 && stretches[i].picture == 0 &&
-                stretches[i].first - stretches[i - 1].last < kUnderOnePass;
+                Between(stretches[i - 1], stretches[i]) < kUnderOnePass;
     }
-    if (wrapped && stretches.size() > 2 * kFrameCount) break;
+    // Two rounds of the cycle pass the wrap at least once.
+    if (stretches.size() > 2 * kFrameCount) break;
   }
   EXPECT_TRUE(wrapped) << "never saw 17 followed by 0";
   EXPECT_TRUE(MovesBy(Stretches(samples), +1, kFrameCount));
@@ -165,7 +166,6 @@ class EndsTheProgram : public testing::TestWithParam<Ending> {};
 
 TEST_P(EndsTheProgram, WithStatusZero) {
   Session s;
-  ASSERT_TRUE(s.WaitFor([](int p) { return p != kNone; })) << "no picture shown";
   switch (GetParam()) {
     case Ending::kEscape: s.Key(XK_Escape); break;
     case Ending::kDoubleClick:
