@@ -1,9 +1,48 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit tests with no display, window
-# tests on an Xvfb of their own.
+# Builds everything and runs every check: static analysis, the decoder's fuzz
+# target, the unit and window tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every test on the normal build. The window
+# tests start an Xvfb of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-install_missing_packages
-build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+install_missing_packages clang libclang-rt-14-dev clang-tidy clang-format cppcheck
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "build"
+build build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+step "format"
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^assets/')
+clang-format --dry-run --Werror "${sources[@]}"
+
+step "clang-tidy"
+mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
+run-clang-tidy -quiet -p build -j "$jobs" "${units[@]/#/$PWD/}" >build/clang-tidy.log 2>&1 || {
+  grep -E 'warning:|error:' build/clang-tidy.log | sort -u
+  exit 1
+}
+
+step "cppcheck"
+cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
+  --std=c++20 --language=c++ -I . "${units[@]}"
+
+step "fuzz the picture decoder for ${fuzz_seconds} s"
+CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$jobs"
+mkdir -p build-fuzz/corpus
+build-fuzz/decode_fuzzer -max_total_time="$fuzz_seconds" -print_final_stats=1 build-fuzz/corpus assets 2>&1 |
+  tail -n 3
+
+step "unit and window tests with sanitizers"
+build build-sanitize -DHH_SANITIZE=ON
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize -L 'unit|window' --output-on-failure -j "$jobs"
+
+step "every test"
+ctest --test-dir build --output-on-failure -j "$jobs"
