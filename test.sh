@@ -28,7 +28,7 @@ run-clang-tidy -quiet -p build -j "$jobs" "${units[@]/#/$PWD/}" >build/clang-tid
 }
 
 step "cppcheck"
-cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
+cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr --library=googletest \
   --std=c++20 --language=c++ -I . "${units[@]}"
 
 step "fuzz the picture decoder for ${fuzz_seconds} s"

@@ -77,14 +77,14 @@ void rect(cairo_t* cr, double u0, double y0, double u1, double y1) {
   cairo_rectangle(cr, std::min(u0, u1), std::min(y0, y1), std::abs(u1 - u0), std::abs(y1 - y0));
 }
 
-void fillRect(cairo_t* cr, double u0, double y0, double u1, double y1, Colour c) {
+void fillRect(cairo_t* cr, double u0, double y0, double u1, double y1, const Colour& c) {
   rect(cr, u0, y0, u1, y1);
   setColour(cr, c);
   cairo_fill(cr);
 }
 
 // Metal in section: a flat fill with a dark edge.
-void metal(cairo_t* cr, double u0, double y0, double u1, double y1, Colour c) {
+void metal(cairo_t* cr, double u0, double y0, double u1, double y1, const Colour& c) {
   rect(cr, u0, y0, u1, y1);
   setColour(cr, c);
   cairo_fill_preserve(cr);
@@ -94,7 +94,7 @@ void metal(cairo_t* cr, double u0, double y0, double u1, double y1, Colour c) {
 }
 
 // A filled arrow from (x0, y0) to its tip at (x1, y1).
-void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double shaft, Colour c) {
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double shaft, const Colour& c) {
   const double dx = x1 - x0;
   const double dy = y1 - y0;
   const double len = std::hypot(dx, dy);
@@ -124,13 +124,13 @@ void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double shaft
 }
 
 // A chevron-style marker sitting on a pipe, pointing along it.
-void flowMarker(cairo_t* cr, double x, double y, double dx, double dy, Colour c) {
+void flowMarker(cairo_t* cr, double x, double y, double dx, double dy, const Colour& c) {
   constexpr double kHalfLength = 8;
   arrow(cr, x - dx * kHalfLength, y - dy * kHalfLength, x + dx * kHalfLength, y + dy * kHalfLength, 5,
         c);
 }
 
-void pipe(cairo_t* cr, std::initializer_list<std::array<double, 2>> points, Colour fluid) {
+void pipe(cairo_t* cr, std::initializer_list<std::array<double, 2>> points, const Colour& fluid) {
   bool first = true;
   for (const auto& p : points) {
     if (first) cairo_move_to(cr, p[0], p[1]);
@@ -288,7 +288,7 @@ void drawRodAndPump(cairo_t* cr, const FrameState& s) {
 }
 
 // A ball check valve whose flow runs upward, from `below` into `above`.
-void drawCheckValve(cairo_t* cr, double top, double bottom, bool open, Colour below, Colour above) {
+void drawCheckValve(cairo_t* cr, double top, double bottom, bool open, const Colour& below, const Colour& above) {
   const double u0 = kValveOffset - kValveHalfWidth;
   const double u1 = kValveOffset + kValveHalfWidth;
   metal(cr, u0, top, u1, bottom, colour::kSteel);
