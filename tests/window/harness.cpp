@@ -432,6 +432,20 @@ std::vector<Sample> Session::Record(Clock::duration span) {
   return seen;
 }
 
+std::vector<Sample> Session::RecordChanges(int changes, Clock::duration deadline) {
+  std::vector<Sample> seen;
+  const auto end = Clock::now() + deadline;
+  int last = kNone, count = 0;
+  while (count < changes && Clock::now() < end) {
+    seen.push_back(Read());
+    const int picture = seen.back().picture;
+    if (picture == kNone) continue;
+    if (last != kNone && picture != last) ++count;
+    last = picture;
+  }
+  return seen;
+}
+
 int Session::WaitStill(Clock::duration still, Clock::duration deadline) {
   const auto end = Clock::now() + deadline;
   int current = kNone;

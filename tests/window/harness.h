@@ -129,6 +129,10 @@ class Session {
   std::vector<std::uint32_t> Grab();
 
   std::vector<Sample> Record(Clock::duration span);
+  // Samples until `changes` changes of picture were seen, or the deadline.
+  // Counting changes, not time, keeps slow passes (sanitizers, a loaded
+  // machine) from starving the checks.
+  std::vector<Sample> RecordChanges(int changes, Clock::duration deadline = 4 * kReactDeadline);
   // Samples until pred(picture) holds; the samples taken, the last one the
   // match, or empty() if the deadline passed first.
   template <typename Pred>

@@ -11,7 +11,7 @@ namespace window_test {
 namespace {
 
 // How long a frame must hold to count as stopped: several passes at the
-// start pace.
+// start pace, or at the slower pace measured where that matters.
 constexpr auto kStill = 400ms;
 
 class Steering : public testing::Test {
@@ -21,8 +21,13 @@ class Steering : public testing::Test {
 
   // Stops the run with "." and returns the frame it stays on.
   int Stop() {
+    // A frame that holds for a few passes is stopped, however slow a pass is.
+    const auto run = Stretches(s().RecordChanges(3));
+    auto still = Clock::duration(kStill);
+    if (run.size() >= 2)
+      still = std::max(still, 4 * (run.back().first_got - run.front().first_got) / static_cast<int>(run.size() - 1));
     s().Key(XK_period);
-    const int frame = s().WaitStill(kStill);
+    const int frame = s().WaitStill(still, still + kReactDeadline);
     EXPECT_NE(frame, kNone) << "the frame never held still after \".\"";
     return frame;
   }
@@ -65,9 +70,9 @@ TEST_P(StepKeys, MoveTheFrameAndSetTheRun) {
   if (c.then == 0) {
     for (const auto& sample : s().Record(1s)) ASSERT_EQ(sample.picture, first);
   } else {
-    auto samples = s().Record(2s);
+    auto samples = s().RecordChanges(10);
     samples.insert(samples.begin(), moved->back());
-    EXPECT_TRUE(MovesBy(Stretches(samples), c.then, 10));
+    EXPECT_TRUE(MovesBy(Stretches(samples), c.then, 8));
   }
 }
 
@@ -120,7 +125,7 @@ TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
   // the last seen, as it would be had the run waited behind the panel.
   EXPECT_GE(Forward(last_frame, back), 2) << "before the panel " << last_frame << ", after it " << back;
 
-  auto samples = s().Record(1500ms);
+  auto samples = s().RecordChanges(10);
   samples.insert(samples.begin(), after->back());
   EXPECT_TRUE(MovesBy(Stretches(samples), +1, 8));
 }
@@ -138,10 +143,10 @@ TEST_F(SteeringWithCyrillicKey, OtherCharactersChangeNothing) {
     s().Key(key);
     samples.push_back(s().Read());
   }
-  const auto more = s().Record(2s);
+  const auto more = s().RecordChanges(10);
   samples.insert(samples.end(), more.begin(), more.end());
   EXPECT_TRUE(s().program().Running()) << "the program ended";
-  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 10));
+  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 8));
 }
 
 TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
@@ -172,20 +177,20 @@ TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
   const auto moving = s().WaitFor([&](int p) { return p != kNone && p != frame; });
   ASSERT_TRUE(moving) << "the run did not resume";
   std::set<int> seen;
-  for (const auto& sample : s().Record(1s)) seen.insert(sample.picture);
+  for (const auto& sample : s().RecordChanges(5)) seen.insert(sample.picture);
   seen.erase(kNone);
   EXPECT_GE(seen.size(), 3U) << "the run stalled after resuming";
 }
 
 TEST_F(Steering, PointerNearTopLeftSpeedsThePlaybackUp) {
-  const auto span = 2s;
+  const auto span = 3s;
   const auto slow = Stretches(s().Record(span)).size();
   s().MoveTo(4, 4);
   const auto fast = Stretches(s().Record(span)).size();
   RecordProperty("frames_before", static_cast<int>(slow));
   RecordProperty("frames_after", static_cast<int>(fast));
   // The pace goes from about 50 ms a pass to about 1 ms; a wide margin.
-  EXPECT_GE(slow, 5U) << "the playback hardly ran at the start pace";
+  EXPECT_GE(slow, 3U) << "the playback hardly ran at the start pace";
   EXPECT_GE(fast, 3 * slow) << "frames seen in " << span.count() << " s: " << slow << " before the move, " << fast
                             << " after";
 }

@@ -182,6 +182,10 @@ TEST_P(EndsTheProgram, WithStatusZero) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+void PrintTo(Ending e, std::ostream* os) {
+  *os << (e == Ending::kEscape ? "Escape" : e == Ending::kDoubleClick ? "DoubleClick" : "CloseRequest");
+}
+
 INSTANTIATE_TEST_SUITE_P(, EndsTheProgram,
                          testing::Values(Ending::kEscape, Ending::kDoubleClick, Ending::kCloseRequest),
                          [](const testing::TestParamInfo<Ending>& info) {
