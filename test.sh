@@ -22,7 +22,9 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 step "clang-tidy"
 mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
-run-clang-tidy -quiet -p build -j "$jobs" "${units[@]/#/$PWD/}" >build/clang-tidy.log 2>&1 || {
+# The program and its tools; cppcheck below covers the tests as well.
+mapfile -t code < <(printf '%s\n' "${units[@]}" | grep -v '^tests/')
+run-clang-tidy -quiet -p build -j "$jobs" "${code[@]/#/$PWD/}" >build/clang-tidy.log 2>&1 || {
   grep -E 'warning:|error:' build/clang-tidy.log | sort -u
   exit 1
 }

@@ -53,7 +53,7 @@ std::vector<std::int16_t> KeyCodesFromText(std::string_view utf8) {
   std::vector<std::int16_t> codes;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t code = NextCodePoint(utf8, i);
-    if (code == kMalformed || code > kLargest16BitCode) continue;
+    if (code > kLargest16BitCode) continue;  // kMalformed lies above it too
     codes.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(code)));
   }
   return codes;

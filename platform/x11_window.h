@@ -8,7 +8,7 @@
 #include <vector>
 
 // Xlib's own names, kept out of every other file.
-typedef struct _XDisplay Display;
+typedef struct _XDisplay Display;  // NOLINT(bugprone-reserved-identifier)
 typedef unsigned long XID;
 
 namespace form {

@@ -33,8 +33,10 @@ void writeContactSheet(const std::vector<Surface>& pictures, const std::filesyst
   setColour(cr.get(), kSheetBackground);
   cairo_paint(cr.get());
   for (int i = 0; i < count; ++i) {
-    const double x = kGap + (i % kColumns) * (cellWidth + kGap);
-    const double y = kGap + (i / kColumns) * (cellHeight + kCaptionHeight + kGap);
+    const int column = i % kColumns;
+    const int row = i / kColumns;
+    const double x = kGap + column * (cellWidth + kGap);
+    const double y = kGap + row * (cellHeight + kCaptionHeight + kGap);
     setColour(cr.get(), kSheetCaption);
     drawText(cr.get(), (i < kFrameCount ? "frame " : "panel ") + std::to_string(i), x, y, {.sizePx = 13});
     cairo_save(cr.get());
