@@ -1,17 +1,16 @@
 // The cycle as the generator models it, and as the committed frames show it.
-#include "engine_model.h"
-#include "jpeg_structure.h"
-
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "engine_model.h"
+#include "jpeg_structure.h"
 
 namespace artwork_test {
 namespace {
@@ -98,12 +97,12 @@ TEST(EngineModel, MovingPartsNeverCollide) {
     const double plungerStart = crosshead + geom::kCrossheadLength;
     const double tip = plungerStart + geom::kPlungerLength;
     SCOPED_TRACE("frame " + std::to_string(f));
-    EXPECT_GT(crown, 0);                              // crowns never meet
-    EXPECT_LT(back, geom::kCoverInner);               // piston stays inside the liner
-    EXPECT_GT(crosshead, geom::kCoverOuter);          // crosshead clear of the cover ...
-    EXPECT_LT(plungerStart, geom::kPumpGlandInner);   // ... and of the pump's gland
-    EXPECT_GT(tip, geom::kPumpGlandOuter);            // plunger always through the gland
-    EXPECT_LT(tip, geom::kPumpHeadInner);             // and short of the pump head
+    EXPECT_GT(crown, 0);                             // crowns never meet
+    EXPECT_LT(back, geom::kCoverInner);              // piston stays inside the liner
+    EXPECT_GT(crosshead, geom::kCoverOuter);         // crosshead clear of the cover ...
+    EXPECT_LT(plungerStart, geom::kPumpGlandInner);  // ... and of the pump's gland
+    EXPECT_GT(tip, geom::kPumpGlandOuter);           // plunger always through the gland
+    EXPECT_LT(tip, geom::kPumpHeadInner);            // and short of the pump head
   }
 }
 

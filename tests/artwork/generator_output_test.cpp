@@ -1,15 +1,14 @@
 // The committed pictures and icon must be exactly what the generator draws today:
 // editing the drawing without regenerating, or a generator that varies from run to run,
 // fails here.
-#include "jpeg_structure.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "jpeg_structure.h"
 
 namespace artwork_test {
 namespace {

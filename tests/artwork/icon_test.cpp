@@ -1,8 +1,8 @@
-#include "icon_images.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
+
+#include "icon_images.h"
 
 namespace {
 

@@ -36,13 +36,9 @@ constexpr std::size_t kQuantTableBytes = 64;
 constexpr std::size_t kHuffmanCounts = 16;
 
 // The start-of-frame markers other than baseline: each means another coding process.
-bool isOtherFrameMarker(std::uint8_t m) {
-  return (m >= 0xC1 && m <= 0xCF) && m != kDht && m != 0xC8 && m != 0xCC;
-}
+bool isOtherFrameMarker(std::uint8_t m) { return (m >= 0xC1 && m <= 0xCF) && m != kDht && m != 0xC8 && m != 0xCC; }
 
-int be16(const Bytes& b, std::size_t at) {
-  return (b[at] << 8) | b[at + 1];
-}
+int be16(const Bytes& b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
 
 class Checker {
  public:
@@ -180,9 +176,8 @@ class Checker {
     struct Component {
       std::uint8_t id, sampling, table;
     };
-    constexpr std::array<Component, kComponents> kYCbCr420{{{1, kLumaSampling, 0},
-                                                             {2, kChromaSampling, 1},
-                                                             {3, kChromaSampling, 1}}};
+    constexpr std::array<Component, kComponents> kYCbCr420{
+        {{1, kLumaSampling, 0}, {2, kChromaSampling, 1}, {3, kChromaSampling, 1}}};
     for (std::size_t c = 0; c < kComponents; ++c) {
       const std::size_t p = at + 6 + 3 * c;
       if (b_[p] != kYCbCr420[c].id || b_[p + 1] != kYCbCr420[c].sampling || b_[p + 2] != kYCbCr420[c].table) {
@@ -232,8 +227,6 @@ Bytes readFile(const std::filesystem::path& file) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> formatProblems(const Bytes& jpeg) {
-  return Checker(jpeg).run();
-}
+std::vector<std::string> formatProblems(const Bytes& jpeg) { return Checker(jpeg).run(); }
 
 }  // namespace artwork_test

@@ -1,13 +1,13 @@
-#include "jpeg_structure.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+
+#include "jpeg_structure.h"
 
 namespace artwork_test {
 namespace {
@@ -73,9 +73,7 @@ struct Fault {
   const char* expected;
 };
 
-void PrintTo(const Fault& fault, std::ostream* os) {
-  *os << fault.name;
-}
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
 
 class PlantedFault : public testing::TestWithParam<Fault> {};
 
@@ -90,18 +88,28 @@ TEST_P(PlantedFault, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     GoodPicture, PlantedFault,
-    testing::Values(
-        Fault{"Comment", [](Bytes& b) { insertBefore(b, 0xDB, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'}); }, "comment"},
-        Fault{"ExifSegment", [](Bytes& b) { insertBefore(b, 0xDB, {0xFF, 0xE1, 0x00, 0x02}); }, "APP1"},
-        Fault{"RestartInterval", [](Bytes& b) { insertBefore(b, kSos, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x10}); },
-              "restart"},
-        Fault{"Jfif102", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifVersionMinor] = 2; }, "not 1.01"},
-        Fault{"Density72", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifDensityX + 1] = 72; }, "density"},
-        Fault{"Thumbnail", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifThumbWidth] = 1; }, "thumbnail"},
-        Fault{"Progressive", [](Bytes& b) { b[segmentAt(b, kSof0) + 1] = 0xC2; }, "not baseline"},
-        Fault{"Width", [](Bytes& b) { b[segmentAt(b, kSof0) + kSofWidth + 1] ^= 1; }, "size is"},
-        Fault{"Sampling444", [](Bytes& b) { b[segmentAt(b, kSof0) + kSofLumaSampling] = 0x11; }, "4:2:0"},
-        Fault{"Truncated", [](Bytes& b) { b.resize(b.size() - 2); }, "EOI"}),
+    testing::Values(Fault{"Comment",
+                          [](Bytes& b) {
+                            insertBefore(b, 0xDB, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'});
+                          },
+                          "comment"},
+                    Fault{"ExifSegment",
+                          [](Bytes& b) {
+                            insertBefore(b, 0xDB, {0xFF, 0xE1, 0x00, 0x02});
+                          },
+                          "APP1"},
+                    Fault{"RestartInterval",
+                          [](Bytes& b) {
+                            insertBefore(b, kSos, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x10});
+                          },
+                          "restart"},
+                    Fault{"Jfif102", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifVersionMinor] = 2; }, "not 1.01"},
+                    Fault{"Density72", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifDensityX + 1] = 72; }, "density"},
+                    Fault{"Thumbnail", [](Bytes& b) { b[segmentAt(b, kApp0) + kJfifThumbWidth] = 1; }, "thumbnail"},
+                    Fault{"Progressive", [](Bytes& b) { b[segmentAt(b, kSof0) + 1] = 0xC2; }, "not baseline"},
+                    Fault{"Width", [](Bytes& b) { b[segmentAt(b, kSof0) + kSofWidth + 1] ^= 1; }, "size is"},
+                    Fault{"Sampling444", [](Bytes& b) { b[segmentAt(b, kSof0) + kSofLumaSampling] = 0x11; }, "4:2:0"},
+                    Fault{"Truncated", [](Bytes& b) { b.resize(b.size() - 2); }, "EOI"}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 }  // namespace

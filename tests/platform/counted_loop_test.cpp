@@ -46,7 +46,8 @@ TEST(PacedLoop, EveryPassCostsAtLeastTheStepCost) {
   constexpr std::int16_t kEnd = 19999;
   Variant counter;
   const Clock::time_point begin = Clock::now();
-  const std::uint64_t passes = form::RunPacedLoop(counter, Variant::Integer(0), Variant::Integer(kEnd), Variant::Integer(1));
+  const std::uint64_t passes =
+      form::RunPacedLoop(counter, Variant::Integer(0), Variant::Integer(kEnd), Variant::Integer(1));
   const Clock::duration spent = Clock::now() - begin;
   EXPECT_EQ(passes, kEnd + 1U);
   EXPECT_GE(spent, form::kLoopStepCost * (kEnd + 1));

@@ -16,11 +16,14 @@ struct TextCase {
 const TextCase kTexts[] = {
     {"Ascii", "+", {43}},
     {"SeveralInOneEvent", ". /", {46, 32, 47}},
-    {"TwoBytes", "\xC3\xA9", {0xE9}},                       // é
-    {"ThreeBytes", "\xE2\x82\xAC", {0x20AC}},               // €
-    {"HighHalfIsNegative", "\xE8\x80\x80", {-32768}},       // U+8000
-    {"LastOf16Bits", "\xEF\xBF\xBF", {-1}},                 // U+FFFF
-    {"Beyond16BitsIsDropped", "a\xF0\x9F\x98\x80" "b", {97, 98}},  // U+1F600 between
+    {"TwoBytes", "\xC3\xA9", {0xE9}},                  // é
+    {"ThreeBytes", "\xE2\x82\xAC", {0x20AC}},          // €
+    {"HighHalfIsNegative", "\xE8\x80\x80", {-32768}},  // U+8000
+    {"LastOf16Bits", "\xEF\xBF\xBF", {-1}},            // U+FFFF
+    {"Beyond16BitsIsDropped",
+     "a\xF0\x9F\x98\x80"
+     "b",
+     {97, 98}},  // U+1F600 between
     {"StrayContinuationSkipped", "\x80-", {45}},
     {"CutSequenceSkipped", "\xE2\x82", {}},
     {"OverlongSlashIsNotASlash", "\xC0\xAF", {}},

@@ -120,10 +120,30 @@ Bytes FirstPicture() {
 const BrokenCase kBroken[] = {
     {"Empty", [] { return Bytes{}; }},
     {"Garbage", [] { return Bytes(4096, 0x5A); }},
-    {"JpegStartThenGarbage", [] { Bytes b{0xFF, 0xD8, 0xFF}; b.resize(4096, 0xA5); return b; }},
-    {"HeaderOnly", [] { Bytes b = FirstPicture(); b.resize(b.size() / 8); return b; }},
-    {"TruncatedHalf", [] { Bytes b = FirstPicture(); b.resize(b.size() / 2); return b; }},
-    {"TruncatedTail", [] { Bytes b = FirstPicture(); b.resize(b.size() - 16); return b; }},
+    {"JpegStartThenGarbage",
+     [] {
+       Bytes b{0xFF, 0xD8, 0xFF};
+       b.resize(4096, 0xA5);
+       return b;
+     }},
+    {"HeaderOnly",
+     [] {
+       Bytes b = FirstPicture();
+       b.resize(b.size() / 8);
+       return b;
+     }},
+    {"TruncatedHalf",
+     [] {
+       Bytes b = FirstPicture();
+       b.resize(b.size() / 2);
+       return b;
+     }},
+    {"TruncatedTail",
+     [] {
+       Bytes b = FirstPicture();
+       b.resize(b.size() - 16);
+       return b;
+     }},
     {"OnePixelNarrow", [] { return Encode(kWidth - 1, kHeight); }},
     {"OnePixelShort", [] { return Encode(kWidth, kHeight - 1); }},
     {"OnePixelTall", [] { return Encode(kWidth, kHeight + 1); }},

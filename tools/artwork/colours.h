@@ -9,17 +9,13 @@ struct Colour {
   double r, g, b;
 };
 
-constexpr Colour rgb(int r, int g, int b) {
-  return {r / 255.0, g / 255.0, b / 255.0};
-}
+constexpr Colour rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
 constexpr Colour mix(Colour a, Colour b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-inline void setColour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-}
+inline void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 namespace colour {
 inline constexpr Colour kBackground = rgb(0, 0, 0);

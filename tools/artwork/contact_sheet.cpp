@@ -1,12 +1,12 @@
 #include "contact_sheet.h"
 
-#include "colours.h"
-#include "engine_model.h"
-#include "text.h"
-
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "colours.h"
+#include "engine_model.h"
+#include "text.h"
 
 namespace artwork {
 namespace {

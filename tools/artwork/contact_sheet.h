@@ -1,10 +1,10 @@
 // All pictures on one PNG, for looking the set over.
 #pragma once
 
-#include "cairo_handles.h"
-
 #include <filesystem>
 #include <vector>
+
+#include "cairo_handles.h"
 
 namespace artwork {
 

@@ -1,17 +1,17 @@
 // The cutaway. Everything that both halves share is drawn once per side in "offset
 // space" (u outward from the middle, y down), mirrored for the left half, so the two
 // pistons, rods and pumps cannot drift apart.
-#include "colours.h"
-#include "drawing.h"
-#include "engine_model.h"
-#include "text.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
 #include <string>
+
+#include "colours.h"
+#include "drawing.h"
+#include "engine_model.h"
+#include "text.h"
 
 namespace artwork {
 namespace {
@@ -126,15 +126,16 @@ void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double shaft
 // A chevron-style marker sitting on a pipe, pointing along it.
 void flowMarker(cairo_t* cr, double x, double y, double dx, double dy, const Colour& c) {
   constexpr double kHalfLength = 8;
-  arrow(cr, x - dx * kHalfLength, y - dy * kHalfLength, x + dx * kHalfLength, y + dy * kHalfLength, 5,
-        c);
+  arrow(cr, x - dx * kHalfLength, y - dy * kHalfLength, x + dx * kHalfLength, y + dy * kHalfLength, 5, c);
 }
 
 void pipe(cairo_t* cr, std::initializer_list<std::array<double, 2>> points, const Colour& fluid) {
   bool first = true;
   for (const auto& p : points) {
-    if (first) cairo_move_to(cr, p[0], p[1]);
-    else cairo_line_to(cr, p[0], p[1]);
+    if (first)
+      cairo_move_to(cr, p[0], p[1]);
+    else
+      cairo_line_to(cr, p[0], p[1]);
     first = false;
   }
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -190,8 +191,7 @@ void drawPortBelts(cairo_t* cr, const HalfStyle& h) {
   const double inner = h.portInner - 6;
   const double outer = kPortOuter + 6;
   // Top belt, then the bottom belt that runs into the duct.
-  metal(cr, inner - kBeltCasing, kWallTop - kBeltDepth - kBeltCasing, outer + kBeltCasing, kWallTop,
-        colour::kSteel);
+  metal(cr, inner - kBeltCasing, kWallTop - kBeltDepth - kBeltCasing, outer + kBeltCasing, kWallTop, colour::kSteel);
   fillRect(cr, inner, kWallTop - kBeltDepth, outer, kWallTop + 1, h.gas);
 
   const double ductIn = inner;
@@ -269,7 +269,8 @@ void drawRodAndPump(cairo_t* cr, const FrameState& s) {
   const double pumpTop = kAxisY - kPumpBoreRadius;
   const double pumpBottom = kAxisY + kPumpBoreRadius;
   fillRect(cr, kPumpGlandOuter - 1, pumpTop, kPumpHeadInner + 1, pumpBottom, colour::kOil);
-  for (const auto [y0, y1] : {std::array{pumpTop - kPumpWall, pumpTop}, std::array{pumpBottom, pumpBottom + kPumpWall}}) {
+  for (const auto [y0, y1] :
+       {std::array{pumpTop - kPumpWall, pumpTop}, std::array{pumpBottom, pumpBottom + kPumpWall}}) {
     metal(cr, kPumpGlandOuter, y0, kValveOffset - kValvePassageHalf - 2, y1, colour::kSteel);
     metal(cr, kValveOffset + kValvePassageHalf + 2, y0, kPumpHeadInner, y1, colour::kSteel);
     fillRect(cr, kValveOffset - kValvePassageHalf - 1, y0 - 1, kValveOffset + kValvePassageHalf + 1, y1 + 1,
@@ -345,13 +346,13 @@ void drawPortFlow(cairo_t* cr, const HalfStyle& h, bool intake) {
   if (intake) {
     arrow(cr, u + 4, outside, u - 4, inside, shaft, colour::kGasArrow);
     arrow(cr, u + 4, 2 * kAxisY - outside, u - 4, 2 * kAxisY - inside, shaft, colour::kGasArrow);
-    arrow(cr, kDuctMouth - 6, (kDuctLegTop + kDuctBottom) / 2, kDuctMouth - 40, (kDuctLegTop + kDuctBottom) / 2,
-          8, colour::kGasArrow);
+    arrow(cr, kDuctMouth - 6, (kDuctLegTop + kDuctBottom) / 2, kDuctMouth - 40, (kDuctLegTop + kDuctBottom) / 2, 8,
+          colour::kGasArrow);
   } else {
     arrow(cr, u - 4, inside, u + 4, outside, shaft, colour::kGasArrow);
     arrow(cr, u - 4, 2 * kAxisY - inside, u + 4, 2 * kAxisY - outside, shaft, colour::kGasArrow);
-    arrow(cr, kDuctMouth - 40, (kDuctLegTop + kDuctBottom) / 2, kDuctMouth - 6, (kDuctLegTop + kDuctBottom) / 2,
-          8, colour::kGasArrow);
+    arrow(cr, kDuctMouth - 40, (kDuctLegTop + kDuctBottom) / 2, kDuctMouth - 6, (kDuctLegTop + kDuctBottom) / 2, 8,
+          colour::kGasArrow);
   }
 }
 
@@ -370,8 +371,7 @@ double scavengeProgress(int frame) {
 
 void clipToCombustionSpace(cairo_t* cr, const FrameState& s) {
   const double extra = kCrownDish;
-  cairo_rectangle(cr, kCentreX - s.crownOffset - extra, kBoreTop, 2 * (s.crownOffset + extra),
-                  kBoreBottom - kBoreTop);
+  cairo_rectangle(cr, kCentreX - s.crownOffset - extra, kBoreTop, 2 * (s.crownOffset + extra), kBoreBottom - kBoreTop);
   cairo_clip(cr);
 }
 
@@ -468,8 +468,7 @@ void drawCharge(cairo_t* cr, const FrameState& s) {
 }
 
 void drawInjector(cairo_t* cr) {
-  metal(cr, kCentreX - kNozzleHalfWidth, kWallTop - 2, kCentreX + kNozzleHalfWidth, kBoreTop + 2,
-        colour::kSteelDark);
+  metal(cr, kCentreX - kNozzleHalfWidth, kWallTop - 2, kCentreX + kNozzleHalfWidth, kBoreTop + 2, colour::kSteelDark);
   metal(cr, kCentreX - kInjectorHalfWidth, kInjectorTop, kCentreX + kInjectorHalfWidth, kWallTop + 2,
         colour::kSteelLight);
   metal(cr, kCentreX - kInjectorHalfWidth - 3, kInjectorTop - 6, kCentreX + kInjectorHalfWidth + 3, kInjectorTop,
@@ -561,8 +560,8 @@ void drawLabels(cairo_t* cr, const FrameState& s) {
   drawText(cr, "TO WHEEL MOTORS", 666, 84, label);
   drawText(cr, "OIL RETURN", kCentreX, kReservoirTop - 20, centre);
   setColour(cr, colour::kText);
-  drawText(cr, "ACCUMULATOR", kCentreX, kAccumulatorTop + 10, {.sizePx = 11, .weight = Weight::Bold,
-                                                                 .align = Align::Centre});
+  drawText(cr, "ACCUMULATOR", kCentreX, kAccumulatorTop + 10,
+           {.sizePx = 11, .weight = Weight::Bold, .align = Align::Centre});
 
   const TextStyle caption{.sizePx = kCaptionPx, .weight = Weight::Bold};
   setColour(cr, colour::kText);

@@ -14,9 +14,7 @@ constexpr int kLastFlameFrame = 11;
 // come that close; their sine is rounding noise).
 constexpr double kStandstill = 1e-6;
 
-double phase(int frame) {
-  return 2.0 * std::numbers::pi * frame / kFrameCount;
-}
+double phase(int frame) { return 2.0 * std::numbers::pi * frame / kFrameCount; }
 
 double uncovered(double crownOffset, double portInner) {
   const double open = (crownOffset - portInner) / (geom::kPortOuter - portInner);
@@ -59,8 +57,6 @@ FrameState frameState(int frame) {
   return s;
 }
 
-double crownGap(int frame) {
-  return 2.0 * frameState(frame).crownOffset;
-}
+double crownGap(int frame) { return 2.0 * frameState(frame).crownOffset; }
 
 }  // namespace artwork

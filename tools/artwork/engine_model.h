@@ -51,23 +51,23 @@ enum class Stroke { OuterDeadCentre, Inward, InnerDeadCentre, Outward };
 
 // What fills the space between the crowns.
 enum class Charge {
-  Scavenging,   // both port rows open: fresh air sweeps the burnt gas out
-  FreshAir,     // trapped air, being compressed
-  Injection,    // fuel spray just before the closest approach
-  Flame,        // burning around the closest approach
-  BurntGas,     // expanding after the burn
-  Blowdown,     // exhaust ports open, intake still shut
+  Scavenging,  // both port rows open: fresh air sweeps the burnt gas out
+  FreshAir,    // trapped air, being compressed
+  Injection,   // fuel spray just before the closest approach
+  Flame,       // burning around the closest approach
+  BurntGas,    // expanding after the burn
+  Blowdown,    // exhaust ports open, intake still shut
 };
 
 struct FrameState {
   int frame = 0;
-  double crownOffset = 0;   // each crown's offset from the middle
-  double velocity = 0;      // d(offset)/d(frame); negative while the pistons close in
+  double crownOffset = 0;  // each crown's offset from the middle
+  double velocity = 0;     // d(offset)/d(frame); negative while the pistons close in
   Stroke stroke = Stroke::OuterDeadCentre;
-  double intakeOpen = 0;    // uncovered fraction of the intake window, 0 to 1
+  double intakeOpen = 0;  // uncovered fraction of the intake window, 0 to 1
   double exhaustOpen = 0;
   Charge charge = Charge::FreshAir;
-  int flameStage = -1;      // 0 at ignition, growing while the flame lasts; -1 without flame
+  int flameStage = -1;  // 0 at ignition, growing while the flame lasts; -1 without flame
   bool inletValveOpen = false;
   bool outletValveOpen = false;
 };

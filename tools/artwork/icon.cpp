@@ -33,8 +33,7 @@ struct Inks {
 
 // A window filling the whole icon: dark border, title bar with one small button, pale
 // client area with a shaded inner edge.
-IconImage drawWindow(int size, const std::vector<std::uint32_t>& palette, const WindowShape& shape,
-                     const Inks& ink) {
+IconImage drawWindow(int size, const std::vector<std::uint32_t>& palette, const WindowShape& shape, const Inks& ink) {
   IconImage image{size, size, palette, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size)};
   auto at = [&](int x, int y) -> std::uint8_t& { return image.indices[static_cast<std::size_t>(y) * size + x]; };
   const int titleBottom = 1 + shape.titleHeight;  // first client row

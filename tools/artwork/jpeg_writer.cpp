@@ -1,9 +1,9 @@
 #include "jpeg_writer.h"
 
-#include <cstdio>
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -78,7 +78,8 @@ void writeJpeg(cairo_surface_t* rgbSurface, const std::filesystem::path& file) {
   // Cairo keeps RGB24 as native-endian 32-bit words 0x00RRGGBB.
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * kRgbComponents);
   while (jpeg->next_scanline < jpeg->image_height) {
-    const auto* words = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(jpeg->next_scanline) * stride);
+    const auto* words =
+        reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(jpeg->next_scanline) * stride);
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = words[x];
       row[x * kRgbComponents + 0] = static_cast<JSAMPLE>((p >> 16) & 0xFF);

@@ -1,20 +1,20 @@
 // hydraulic-hybrid-artwork --out DIR [--contact-sheet FILE.png]
 // Draws the viewer's 19 pictures as DIR/00.jpg .. DIR/18.jpg and its icon as
 // DIR/icon_images.h.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "contact_sheet.h"
 #include "drawing.h"
 #include "icon.h"
 #include "jpeg_writer.h"
-
-#include <cstdio>
-#include <exception>
-#include <stdexcept>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 

@@ -29,8 +29,7 @@ Layout makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style) 
 
   FontDescription font{pango_font_description_new()};
   pango_font_description_set_family(font.get(), kFontFamily);
-  pango_font_description_set_weight(font.get(),
-      style.weight == Weight::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_weight(font.get(), style.weight == Weight::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(font.get(), style.sizePx * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), font.get());
 
@@ -51,8 +50,7 @@ Layout makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style) 
 TextSize layoutSize(PangoLayout* layout) {
   PangoRectangle logical{};
   pango_layout_get_extents(layout, nullptr, &logical);
-  return {static_cast<double>(logical.width) / PANGO_SCALE,
-          static_cast<double>(logical.height) / PANGO_SCALE};
+  return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
 void drawText(cairo_t* cr, const std::string& text, double x, double y, const TextStyle& style) {

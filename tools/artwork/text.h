@@ -2,9 +2,9 @@
 // come out the same on every run.
 #pragma once
 
-#include "cairo_handles.h"
-
 #include <string>
+
+#include "cairo_handles.h"
 
 namespace artwork {
 
@@ -15,7 +15,7 @@ struct TextStyle {
   double sizePx = 12;
   Weight weight = Weight::Normal;
   Align align = Align::Left;
-  double width = -1;  // wrap width in pixels; -1 for a single unwrapped line
+  double width = -1;     // wrap width in pixels; -1 for a single unwrapped line
   double spacingPx = 0;  // extra space between wrapped lines
 };
 

@@ -1,11 +1,11 @@
+#include <array>
+#include <stdexcept>
+#include <string>
+
 #include "colours.h"
 #include "drawing.h"
 #include "engine_model.h"
 #include "text.h"
-
-#include <array>
-#include <stdexcept>
-#include <string>
 
 namespace artwork {
 namespace {
@@ -31,7 +31,8 @@ constexpr std::array kParagraphs{
     "oil out through the pumps' outlet valves at high pressure: the pistons' straight-line motion "
     "becomes hydraulic pressure directly, without being turned into rotation and back again.",
 
-    "On the way back in, pushed by a little of the stored energy, the pistons compress fresh air for the next firing while the plungers "
+    "On the way back in, pushed by a little of the stored energy, the pistons compress fresh air for the next firing "
+    "while the plungers "
     "draw oil through the inlet valves from the low-pressure line. Near the outer end of the "
     "stroke the crowns uncover ports in the cylinder wall: fresh air flows in on one side and "
     "sweeps the exhaust out on the other.",
@@ -58,12 +59,10 @@ void drawTextPanel(cairo_t* cr) {
     y += layoutSize(layout.get()).height + gapAfter;
   };
 
-  place(kTitle, {.sizePx = kTitlePx, .weight = Weight::Bold, .align = Align::Centre, .width = width},
-        kTitleGap);
+  place(kTitle, {.sizePx = kTitlePx, .weight = Weight::Bold, .align = Align::Centre, .width = width}, kTitleGap);
   for (std::size_t i = 0; i < kParagraphs.size(); ++i) {
     const bool last = i + 1 == kParagraphs.size();
-    place(kParagraphs[i], {.sizePx = kBodyPx, .width = width, .spacingPx = kLineSpacingPx},
-          last ? 0 : kParagraphGap);
+    place(kParagraphs[i], {.sizePx = kBodyPx, .width = width, .spacingPx = kLineSpacingPx}, last ? 0 : kParagraphGap);
   }
   if (y > kPictureHeight - kMarginBottom) {
     throw std::runtime_error("the text panel's text does not fit: it ends at y = " + std::to_string(y));
