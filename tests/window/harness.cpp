@@ -74,7 +74,7 @@ const std::uint32_t* Row(const XImage& image, int y) {
 Child::~Child() { Kill(); }
 
 void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd, bool quiet) {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) Fail("fork failed");
@@ -102,6 +102,7 @@ void Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
       }
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -156,7 +157,7 @@ Pictures::Pictures() {
   if (decoder == nullptr) Fail("tjInitDecompress failed");
   for (int i = 0; i < kPictureCount; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "/%02d.jpg", i);
+    (void)std::snprintf(name, sizeof name, "/%02d.jpg", i);
     const std::string path = std::string(WINDOW_TEST_ASSETS) + name;
     auto jpeg = ReadFile(path);
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -256,7 +257,7 @@ testing::AssertionResult MovesBy(const std::vector<Stretch>& stretches, int step
 // ---------------------------------------------------------------- Session
 
 Session::Session(const SessionOptions& options) {
-  signal(SIGPIPE, SIG_IGN);
+  (void)signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(IgnoreXError);
   Pictures::Get();  // fail before starting anything if the assets are unreadable
   StartServer();
@@ -288,15 +289,17 @@ void Session::SetUpCapture() {
     XDestroyImage(image);
     return;
   }
-  shm_.shmaddr = image->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+  void* address = shmat(shm_.shmid, nullptr, 0);
+  const bool mapped = reinterpret_cast<std::intptr_t>(address) != -1;  // shmat fails with (void*)-1
+  shm_.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
   shm_.readOnly = False;
-  const bool attached = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm_);
+  const bool attached = mapped && XShmAttach(display_, &shm_);
   XSync(display_, False);
   // Marked for removal now, so the segment goes with the last detach even
   // if this process dies.
   shmctl(shm_.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+    if (mapped) shmdt(address);
     image->data = nullptr;
     XDestroyImage(image);
     return;

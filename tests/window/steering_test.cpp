@@ -76,7 +76,7 @@ TEST_P(StepKeys, MoveTheFrameAndSetTheRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, StepKeys,
+INSTANTIATE_TEST_SUITE_P(Keys, StepKeys,
                          testing::Values(KeyCase{"Period", XK_period, +1, 0}, KeyCase{"Asterisk", XK_asterisk, +1, 0},
                                          KeyCase{"KeypadMultiply", XK_KP_Multiply, +1, 0},
                                          KeyCase{"Slash", XK_slash, -1, 0},

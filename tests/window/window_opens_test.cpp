@@ -94,8 +94,8 @@ TEST_F(WindowOpens, PicturesShowPixelExactInsideASunkenBorder) {
     bool exact = true;
     for (int y = 0; y < layout::kPictureHeight && exact; ++y) {
       for (int x = 0; x < layout::kPictureWidth; ++x) {
-        if (pixels[static_cast<std::size_t>((y + kBorder) * kWidth + x + kBorder)] !=
-            picture[static_cast<std::size_t>(y * layout::kPictureWidth + x)]) {
+        if (pixels[(static_cast<std::size_t>(y) + kBorder) * kWidth + x + kBorder] !=
+            picture[static_cast<std::size_t>(y) * layout::kPictureWidth + x]) {
           exact = false;
           break;
         }
@@ -112,7 +112,7 @@ TEST_F(WindowOpens, PicturesShowPixelExactInsideASunkenBorder) {
   ASSERT_FALSE(second.empty()) << "never saw two different pictures exactly at client (2,2)";
 
   auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) {
-    return p[static_cast<std::size_t>(y * kWidth + x)];
+    return p[static_cast<std::size_t>(y) * kWidth + x];
   };
   auto luminance = [](std::uint32_t c) { return ((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF); };
   auto border = [&](int x, int y) {
@@ -153,7 +153,7 @@ TEST_F(WindowOpens, FramesAdvanceOneAPassAndWrapFrom17To0) {
                 Between(stretches[i - 1], stretches[i]) < kUnderOnePass;
     }
     // Two rounds of the cycle pass the wrap at least once.
-    if (stretches.size() > 2 * kFrameCount) break;
+    if (stretches.size() > std::size_t{2} * kFrameCount) break;
   }
   EXPECT_TRUE(wrapped) << "never saw 17 followed by 0";
   EXPECT_TRUE(MovesBy(Stretches(samples), +1, kFrameCount));
@@ -186,7 +186,7 @@ void PrintTo(Ending e, std::ostream* os) {
   *os << (e == Ending::kEscape ? "Escape" : e == Ending::kDoubleClick ? "DoubleClick" : "CloseRequest");
 }
 
-INSTANTIATE_TEST_SUITE_P(, EndsTheProgram,
+INSTANTIATE_TEST_SUITE_P(Ways, EndsTheProgram,
                          testing::Values(Ending::kEscape, Ending::kDoubleClick, Ending::kCloseRequest),
                          [](const testing::TestParamInfo<Ending>& info) {
                            switch (info.param) {
