@@ -1,0 +1,212 @@
+#include "bench/in_process.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/embedded_pictures.h"
+#include "platform/jpeg_decoder.h"
+#include "platform/layout.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_runtime.h"
+
+namespace bench {
+namespace {
+
+constexpr int kPictureCount = embedded::kPictureCount;
+constexpr int kFrameCount = 18;
+constexpr double kMinTimeSeconds = 0.2;
+constexpr const char* kPass = "pass";
+constexpr const char* kBareBlit = "bare_blit";
+constexpr const char* kDecode = "decode_19";
+constexpr const char* kBareDecode = "bare_decode_19";
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// Keeps every run's time per iteration, in seconds, by benchmark; prints nothing.
+class MedianReporter final : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context& /*context*/) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
+                                                   benchmark::GetTimeUnitMultiplier(run.time_unit));
+    }
+  }
+  double Median(const std::string& name) const {
+    const auto found = times_.find(name);
+    if (found == times_.end() || found->second.empty()) Fail("no runs of " + name);
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> times_;
+};
+
+struct TurboJpegDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+// What the program must do at the least to hold its 19 pictures: decode each
+// into memory of its own, with one decoder.
+void BareDecode(benchmark::State& state, const std::vector<std::vector<unsigned char>>& files) {
+  const std::unique_ptr<void, TurboJpegDeleter> decoder(tjInitDecompress());
+  if (!decoder) Fail("tjInitDecompress");
+  constexpr std::size_t kBytes = std::size_t{layout::kPictureWidth} * layout::kPictureHeight * 4;
+  for (auto _ : state) {
+    std::array<std::unique_ptr<unsigned char[]>, kPictureCount> held;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      held[i].reset(new unsigned char[kBytes]);
+      if (tjDecompress2(decoder.get(), files[i].data(), files[i].size(), held[i].get(), layout::kPictureWidth, 0,
+                        layout::kPictureHeight, TJPF_BGRX, 0) != 0) {
+        Fail("bare decode failed");
+      }
+    }
+    benchmark::DoNotOptimize(held);
+  }
+}
+
+void ProgramDecode(benchmark::State& state, Uint32 pixel_format) {
+  for (auto _ : state) {
+    std::array<form::SurfacePtr, kPictureCount> held;
+    for (int i = 0; i < kPictureCount; ++i) {
+      held[static_cast<std::size_t>(i)] = form::DecodePicture(embedded::PictureBytes(i), pixel_format, "bench");
+    }
+    benchmark::DoNotOptimize(held);
+  }
+}
+
+// A plain window away from the program's, and as many surfaces to copy in
+// turn as the playback has frames: a single one would stay in the cache,
+// which the program's 18 pictures cannot.
+class BareWindow {
+ public:
+  BareWindow() {
+    window_.reset(SDL_CreateWindow("bare blit", 0, 0, layout::kClientWidth, layout::kClientHeight, SDL_WINDOW_SHOWN));
+    if (!window_) Fail(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    const SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+    if (target == nullptr) Fail(std::string("SDL_GetWindowSurface: ") + SDL_GetError());
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      sources_[i].reset(SDL_CreateRGBSurfaceWithFormat(0, layout::kPictureWidth, layout::kPictureHeight,
+                                                       target->format->BitsPerPixel, target->format->format));
+      if (!sources_[i] || SDL_SetSurfaceBlendMode(sources_[i].get(), SDL_BLENDMODE_NONE) != 0) Fail("source surface");
+      const auto shade = static_cast<Uint8>(i * 255 / sources_.size());
+      SDL_FillRect(sources_[i].get(), nullptr, SDL_MapRGB(sources_[i]->format, shade, 90, 160));
+    }
+  }
+  Uint32 pixel_format() const { return sources_[0]->format->format; }
+  void Show() {
+    SDL_Rect inside{layout::kPicture1.border_pixels, layout::kPicture1.border_pixels, layout::kPictureWidth,
+                    layout::kPictureHeight};
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+    if (target == nullptr || SDL_BlitSurface(sources_[next_].get(), nullptr, target, &inside) != 0 ||
+        SDL_UpdateWindowSurfaceRects(window_.get(), &inside, 1) != 0) {
+      Fail(std::string("bare blit: ") + SDL_GetError());
+    }
+    next_ = (next_ + 1) % sources_.size();
+  }
+
+ private:
+  form::WindowPtr window_;
+  std::array<form::SurfacePtr, kFrameCount> sources_;
+  std::size_t next_ = 0;
+};
+
+struct Finished {};
+
+// Runs the benchmarks once the runtime has shown the program's window, as
+// the window class would run its loop; ends by throwing Finished.
+class BenchEvents final : public form::FormEvents {
+ public:
+  BenchEvents(form::SdlRuntime& runtime, const std::vector<std::vector<unsigned char>>& files, int repetitions,
+              MedianReporter& reporter)
+      : runtime_(runtime), files_(files), repetitions_(repetitions), reporter_(reporter) {}
+
+  void Form_Activate() override {
+    std::array<form::PictureRef, kPictureCount> pics;
+    for (int i = 0; i < kPictureCount; ++i) pics[static_cast<std::size_t>(i)] = runtime_.Image(i + 1)->picture();
+    const auto box = runtime_.Picture1();
+    BareWindow bare;
+    // Window surfaces on one screen share its format.
+    const Uint32 pixel_format = bare.pixel_format();
+
+    auto pass = [&](benchmark::State& state) {
+      std::size_t frame = 0;
+      for (auto _ : state) {
+        if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
+        runtime_.DoEvents();
+        frame = (frame + 1) % kFrameCount;
+      }
+    };
+    auto blit = [&](benchmark::State& state) {
+      for (auto _ : state) bare.Show();
+    };
+    // Each figure's runs alternate with its reference's, so that both see
+    // the same load on the machine.
+    for (int i = 0; i < repetitions_; ++i) {
+      for (auto* b : {benchmark::RegisterBenchmark(kPass, pass), benchmark::RegisterBenchmark(kBareBlit, blit),
+                      benchmark::RegisterBenchmark(kDecode, ProgramDecode, pixel_format),
+                      benchmark::RegisterBenchmark(kBareDecode, BareDecode, files_)}) {
+        b->UseRealTime()->MinTime(kMinTimeSeconds);
+      }
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter_);
+    benchmark::ClearRegisteredBenchmarks();
+    throw Finished{};
+  }
+  void Picture1_Click() override {}
+  void Picture1_DblClick() override {}
+  void Picture1_KeyPress(std::int16_t& /*KeyAscii*/) override {}
+  void Picture1_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, float& /*X*/, float& /*Y*/) override {}
+
+ private:
+  form::SdlRuntime& runtime_;
+  const std::vector<std::vector<unsigned char>>& files_;
+  int repetitions_;
+  MedianReporter& reporter_;
+};
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+InProcessFigures RunInProcess(const std::string& display, const std::string& assets, int repetitions) {
+  std::vector<std::vector<unsigned char>> files;
+  for (int i = 0; i < kPictureCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%02d.jpg", i);
+    files.push_back(ReadFile(assets + name));
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+  MedianReporter reporter;
+  {
+    form::SdlRuntime runtime;
+    BenchEvents events(runtime, files, repetitions, reporter);
+    try {
+      runtime.Run(events);
+    } catch (const Finished&) {
+    }
+  }
+  return {reporter.Median(kPass), reporter.Median(kBareBlit), reporter.Median(kDecode), reporter.Median(kBareDecode)};
+}
+
+}  // namespace bench

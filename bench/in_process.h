@@ -1,0 +1,21 @@
+// Google Benchmark figures taken inside this process: the cost of one pass
+// of the program outside its counted loop beside a bare SDL blit, and the
+// decoding of the 19 pictures beside a bare TurboJPEG loop.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// Medians, in seconds.
+struct InProcessFigures {
+  double pass = 0;
+  double bare_blit = 0;
+  double decode = 0;
+  double bare_decode = 0;
+};
+
+// Opens the program's own window through its runtime on `display`.
+InProcessFigures RunInProcess(const std::string& display, const std::string& assets, int repetitions);
+
+}  // namespace bench
