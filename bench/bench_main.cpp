@@ -124,14 +124,15 @@ int main(int argc, char** argv) {
 
     const double pass_ms = in.pass * 1e3;
     const double blit_ms = in.bare_blit * 1e3;
+    const double observed_pass_ms = in.observed_pass * 1e3;
     const double first_ms = Median(first);
     const double feh_ms = Median(feh);
     const double rss_mib = Median(rss);
     const double floor_mib = kPictureFloorMiB + empty_mib;
     const double start_ms = Median(period_start);
-    const double start_ref = LoopMs(kStartDelay) + pass_ms;
+    const double start_ref = LoopMs(kStartDelay) + observed_pass_ms;
     const double mouse_ms = Median(period_mouse);
-    const double mouse_ref = LoopMs(kMouseStepDelay) + pass_ms;
+    const double mouse_ref = LoopMs(kMouseStepDelay) + observed_pass_ms;
 
     const std::vector<Row> rows{
         {"exec to first picture on screen", Format("%.1f ms", first_ms), Format("feh %.1f ms", feh_ms),
@@ -157,6 +158,10 @@ int main(int argc, char** argv) {
     };
     std::printf("Medians of %d runs each; machine: %s; load average %s at the start, %s at the end\n\n", runs,
                 Machine().c_str(), load_before.c_str(), LoadAverage().c_str());
+    std::printf(
+        "Pass periods are timed by X damage events, which add to each pass; their reference adds the pass "
+        "cost measured under the same watch: %.1f us.\n\n",
+        observed_pass_ms * 1e3);
     std::printf("| figure | measured | reference, same run | ratio | target | verdict |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {

@@ -1,11 +1,20 @@
 #include "bench/in_process.h"
 
-#include <SDL.h>
+// Google Benchmark before Xlib, whose macros clash with its names.
 #include <benchmark/benchmark.h>
+// clang-format off
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/extensions/Xdamage.h>
+// clang-format on
+// Xlib's Status macro would rewrite form::Status.
+#undef Status
+#include <poll.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/embedded_pictures.h"
@@ -31,6 +41,8 @@ constexpr const char* kPass = "pass";
 constexpr const char* kBareBlit = "bare_blit";
 constexpr const char* kDecode = "decode_19";
 constexpr const char* kBareDecode = "bare_decode_19";
+constexpr const char* kObservedPass = "observed_pass";
+constexpr int kObserverPollMs = 10;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -110,6 +122,7 @@ class BareWindow {
     }
   }
   Uint32 pixel_format() const { return sources_[0]->format->format; }
+  SDL_Window* window() const { return window_.get(); }
   void Show() {
     SDL_Rect inside{layout::kPicture1.border_pixels, layout::kPicture1.border_pixels, layout::kPictureWidth,
                     layout::kPictureHeight};
@@ -126,6 +139,58 @@ class BareWindow {
   std::array<form::SurfacePtr, kFrameCount> sources_;
   std::size_t next_ = 0;
 };
+
+// What the pace measurement adds to every pass: a client that takes an X
+// damage event for each picture shown, as the launch benchmarks do.
+class DamageObserver {
+ public:
+  explicit DamageObserver(Window window) {
+    display_ = XOpenDisplay(nullptr);
+    int event_base = 0;
+    int error_base = 0;
+    if (display_ == nullptr || !XDamageQueryExtension(display_, &event_base, &error_base)) Fail("damage observer");
+    damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+    XSync(display_, False);
+    reader_ = std::thread([this] {
+      pollfd p{ConnectionNumber(display_), POLLIN, 0};
+      while (!stop_) {
+        poll(&p, 1, kObserverPollMs);
+        while (XPending(display_) > 0) {
+          XEvent event;
+          XNextEvent(display_, &event);
+        }
+      }
+    });
+  }
+  ~DamageObserver() {
+    stop_ = true;
+    reader_.join();
+    XDamageDestroy(display_, damage_);
+    XCloseDisplay(display_);
+  }
+  DamageObserver(const DamageObserver&) = delete;
+  DamageObserver& operator=(const DamageObserver&) = delete;
+
+ private:
+  Display* display_ = nullptr;
+  Damage damage_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+// The X window of the program's window: the runtime keeps its SDL window to
+// itself, and it is the one made before the bare one.
+Window ProgramXWindow(SDL_Window* bare) {
+  for (Uint32 id = 1; id < SDL_GetWindowID(bare); ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      return info.info.x11.window;
+    }
+  }
+  Fail("the program's window is not an X11 window");
+}
 
 struct Finished {};
 
@@ -153,6 +218,11 @@ class BenchEvents final : public form::FormEvents {
         frame = (frame + 1) % kFrameCount;
       }
     };
+    const Window program_window = ProgramXWindow(bare.window());
+    auto observed_pass = [&](benchmark::State& state) {
+      const DamageObserver observer(program_window);
+      pass(state);
+    };
     auto blit = [&](benchmark::State& state) {
       for (auto _ : state) bare.Show();
     };
@@ -160,6 +230,7 @@ class BenchEvents final : public form::FormEvents {
     // the same load on the machine.
     for (int i = 0; i < repetitions_; ++i) {
       for (auto* b : {benchmark::RegisterBenchmark(kPass, pass), benchmark::RegisterBenchmark(kBareBlit, blit),
+                      benchmark::RegisterBenchmark(kObservedPass, observed_pass),
                       benchmark::RegisterBenchmark(kDecode, ProgramDecode, pixel_format),
                       benchmark::RegisterBenchmark(kBareDecode, BareDecode, files_)}) {
         b->UseRealTime()->MinTime(kMinTimeSeconds);
@@ -206,7 +277,8 @@ InProcessFigures RunInProcess(const std::string& display, const std::string& ass
     } catch (const Finished&) {
     }
   }
-  return {reporter.Median(kPass), reporter.Median(kBareBlit), reporter.Median(kDecode), reporter.Median(kBareDecode)};
+  return {reporter.Median(kPass), reporter.Median(kBareBlit), reporter.Median(kObservedPass), reporter.Median(kDecode),
+          reporter.Median(kBareDecode)};
 }
 
 }  // namespace bench

@@ -11,6 +11,9 @@ namespace bench {
 struct InProcessFigures {
   double pass = 0;
   double bare_blit = 0;
+  // The pass again while a client takes a damage event for each picture, as
+  // the pace measurement does: the pass cost that goes into a measured period.
+  double observed_pass = 0;
   double decode = 0;
   double bare_decode = 0;
 };
