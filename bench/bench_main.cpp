@@ -103,13 +103,19 @@ int main(int argc, char** argv) {
   try {
     const std::string load_before = LoadAverage();
     const bench::XServer server;
-    std::fprintf(stderr, "Xvfb on %s; in-process benchmarks, %d repetitions each...\n", server.name().c_str(), runs);
-    const bench::InProcessFigures in = bench::RunInProcess(server.name(), BENCH_ASSETS, runs);
-
+    std::fprintf(stderr, "Xvfb on %s\n", server.name().c_str());
     bench::Launcher launcher(server, BENCH_ASSETS);
     std::vector<double> feh, first, rss, period_start, period_mouse, cpu;
+    std::vector<double> pass, bare_blit, observed_pass, observed_still_pass, decode, bare_decode;
     for (int i = 0; i < runs; ++i) {
-      std::fprintf(stderr, "launch %d of %d\r", i + 1, runs);
+      std::fprintf(stderr, "run %d of %d\r", i + 1, runs);
+      const bench::InProcessFigures in = bench::RunInProcessApart(server.name(), BENCH_ASSETS);
+      pass.push_back(in.pass);
+      bare_blit.push_back(in.bare_blit);
+      observed_pass.push_back(in.observed_pass);
+      observed_still_pass.push_back(in.observed_still_pass);
+      decode.push_back(in.decode);
+      bare_decode.push_back(in.bare_decode);
       // Alternated, so that both see the same state of the machine.
       feh.push_back(launcher.FehFirstPicture());
       const bench::ProgramRun run = launcher.Program(BENCH_PROGRAM);
@@ -122,9 +128,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\nempty windows...\n");
     const double empty_mib = Median(launcher.EmptyWindows(BENCH_EMPTY_WINDOW, runs));
 
-    const double pass_ms = in.pass * 1e3;
-    const double blit_ms = in.bare_blit * 1e3;
-    const double observed_pass_ms = in.observed_pass * 1e3;
+    const double pass_ms = Median(pass) * 1e3;
+    const double blit_ms = Median(bare_blit) * 1e3;
+    const double observed_pass_ms = Median(observed_pass) * 1e3;
+    const double observed_still_ms = Median(observed_still_pass) * 1e3;
+    const double decode_ms = Median(decode) * 1e3;
+    const double bare_decode_ms = Median(bare_decode) * 1e3;
     const double first_ms = Median(first);
     const double feh_ms = Median(feh);
     const double rss_mib = Median(rss);
@@ -132,7 +141,7 @@ int main(int argc, char** argv) {
     const double start_ms = Median(period_start);
     const double start_ref = LoopMs(kStartDelay) + observed_pass_ms;
     const double mouse_ms = Median(period_mouse);
-    const double mouse_ref = LoopMs(kMouseStepDelay) + observed_pass_ms;
+    const double mouse_ref = LoopMs(kMouseStepDelay) + observed_still_ms;
 
     const std::vector<Row> rows{
         {"exec to first picture on screen", Format("%.1f ms", first_ms), Format("feh %.1f ms", feh_ms),
@@ -150,18 +159,17 @@ int main(int argc, char** argv) {
         {"pass period, k = 10000 (mouse step)", Format("%.4f ms", mouse_ms), Format("%.4f ms", mouse_ref),
          Format("%.3f", mouse_ms / mouse_ref), "within 5 %",
          Verdict(std::abs(mouse_ms / mouse_ref - 1) <= kMouseStepTolerance)},
-        {"decoding the 19 pictures", Format("%.1f ms", in.decode * 1e3),
-         Format("bare TurboJPEG %.1f ms", in.bare_decode * 1e3), Format("%.2f", in.decode / in.bare_decode), "<= 1.1 x",
-         Verdict(in.decode <= kDecodeTarget * in.bare_decode)},
+        {"decoding the 19 pictures", Format("%.1f ms", decode_ms), Format("bare TurboJPEG %.1f ms", bare_decode_ms),
+         Format("%.2f", decode_ms / bare_decode_ms), "<= 1.1 x", Verdict(decode_ms <= kDecodeTarget * bare_decode_ms)},
         {"processor time while playing", Format("%.0f %% of a core", Median(cpu)), "busy loop by design", "-",
          "reported", "-"},
     };
     std::printf("Medians of %d runs each; machine: %s; load average %s at the start, %s at the end\n\n", runs,
                 Machine().c_str(), load_before.c_str(), LoadAverage().c_str());
     std::printf(
-        "Pass periods are timed by X damage events, which add to each pass; their reference adds the pass "
-        "cost measured under the same watch: %.1f us.\n\n",
-        observed_pass_ms * 1e3);
+        "Pass periods are timed by X damage events, which add to each pass; their references add the pass "
+        "cost under the same watch: %.1f us playing, %.1f us showing the same picture again.\n\n",
+        observed_pass_ms * 1e3, observed_still_ms * 1e3);
     std::printf("| figure | measured | reference, same run | ratio | target | verdict |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {

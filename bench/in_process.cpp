@@ -10,11 +10,15 @@
 // Xlib's Status macro would rewrite form::Status.
 #undef Status
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +46,7 @@ constexpr const char* kBareBlit = "bare_blit";
 constexpr const char* kDecode = "decode_19";
 constexpr const char* kBareDecode = "bare_decode_19";
 constexpr const char* kObservedPass = "observed_pass";
+constexpr const char* kObservedStillPass = "observed_still_pass";
 constexpr int kObserverPollMs = 10;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
@@ -210,18 +215,24 @@ class BenchEvents final : public form::FormEvents {
     // Window surfaces on one screen share its format.
     const Uint32 pixel_format = bare.pixel_format();
 
-    auto pass = [&](benchmark::State& state) {
-      std::size_t frame = 0;
-      for (auto _ : state) {
-        if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
-        runtime_.DoEvents();
-        frame = (frame + 1) % kFrameCount;
-      }
+    // Playing shows the next frame each pass; mouse-step mode shows the same
+    // picture again.
+    auto passes = [&](std::size_t step) {
+      return [&, step](benchmark::State& state) {
+        std::size_t frame = 0;
+        for (auto _ : state) {
+          if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
+          runtime_.DoEvents();
+          frame = (frame + step) % kFrameCount;
+        }
+      };
     };
     const Window program_window = ProgramXWindow(bare.window());
-    auto observed_pass = [&](benchmark::State& state) {
-      const DamageObserver observer(program_window);
-      pass(state);
+    auto observed = [&](std::size_t step) {
+      return [&, step](benchmark::State& state) {
+        const DamageObserver observer(program_window);
+        passes(step)(state);
+      };
     };
     auto blit = [&](benchmark::State& state) {
       for (auto _ : state) bare.Show();
@@ -229,8 +240,9 @@ class BenchEvents final : public form::FormEvents {
     // Each figure's runs alternate with its reference's, so that both see
     // the same load on the machine.
     for (int i = 0; i < repetitions_; ++i) {
-      for (auto* b : {benchmark::RegisterBenchmark(kPass, pass), benchmark::RegisterBenchmark(kBareBlit, blit),
-                      benchmark::RegisterBenchmark(kObservedPass, observed_pass),
+      for (auto* b : {benchmark::RegisterBenchmark(kPass, passes(1)), benchmark::RegisterBenchmark(kBareBlit, blit),
+                      benchmark::RegisterBenchmark(kObservedPass, observed(1)),
+                      benchmark::RegisterBenchmark(kObservedStillPass, observed(0)),
                       benchmark::RegisterBenchmark(kDecode, ProgramDecode, pixel_format),
                       benchmark::RegisterBenchmark(kBareDecode, BareDecode, files_)}) {
         b->UseRealTime()->MinTime(kMinTimeSeconds);
@@ -277,8 +289,39 @@ InProcessFigures RunInProcess(const std::string& display, const std::string& ass
     } catch (const Finished&) {
     }
   }
-  return {reporter.Median(kPass), reporter.Median(kBareBlit), reporter.Median(kObservedPass), reporter.Median(kDecode),
-          reporter.Median(kBareDecode)};
+  return {reporter.Median(kPass),         reporter.Median(kBareBlit),
+          reporter.Median(kObservedPass), reporter.Median(kObservedStillPass),
+          reporter.Median(kDecode),       reporter.Median(kBareDecode)};
+}
+
+InProcessFigures RunInProcessApart(const std::string& display, const std::string& assets) {
+  int fds[2];
+  if (pipe(fds) != 0) Fail("pipe failed");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork failed");
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(fds[0]);
+    // Only plain numbers cross the pipe; _exit leaves the parent's X
+    // connection and files alone.
+    try {
+      const InProcessFigures figures = RunInProcess(display, assets, 1);
+      const bool sent = write(fds[1], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+      _exit(sent ? 0 : 1);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "in-process benchmarks: %s\n", error.what());
+      _exit(1);
+    }
+  }
+  close(fds[1]);
+  InProcessFigures figures;
+  const bool got = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the in-process benchmarks failed");
+  return figures;
 }
 
 }  // namespace bench

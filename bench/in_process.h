@@ -14,11 +14,17 @@ struct InProcessFigures {
   // The pass again while a client takes a damage event for each picture, as
   // the pace measurement does: the pass cost that goes into a measured period.
   double observed_pass = 0;
+  // Likewise, showing the same picture each pass, as mouse-step mode does.
+  double observed_still_pass = 0;
   double decode = 0;
   double bare_decode = 0;
 };
 
 // Opens the program's own window through its runtime on `display`.
 InProcessFigures RunInProcess(const std::string& display, const std::string& assets, int repetitions);
+
+// One repetition of each in a child process of its own, so that they can
+// alternate with the launches and see the same load on the machine.
+InProcessFigures RunInProcessApart(const std::string& display, const std::string& assets);
 
 }  // namespace bench
