@@ -141,7 +141,7 @@ const BrokenCase kBroken[] = {
     {"TruncatedTail",
      [] {
        Bytes b = FirstPicture();
-       b.resize(b.size() - 16);
+       b.erase(b.end() - 16, b.end());
        return b;
      }},
     {"OnePixelNarrow", [] { return Encode(kWidth - 1, kHeight); }},
