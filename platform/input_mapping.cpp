@@ -62,10 +62,10 @@ std::vector<std::int16_t> KeyCodesFromText(std::string_view utf8) {
 PointerPosition PointerInScale(int cx, int cy) {
   constexpr int kBorder = layout::kPicture1.border_pixels;
   // Scale times pixel is exact in a float, so each coordinate is rounded once.
-  return PointerPosition{
-      layout::kPicture1.scale.width * static_cast<float>(cx - kBorder) / static_cast<float>(layout::kPicture1InsideWidth),
-      layout::kPicture1.scale.height * static_cast<float>(cy - kBorder) /
-          static_cast<float>(layout::kPicture1InsideHeight)};
+  return PointerPosition{layout::kPicture1.scale.width * static_cast<float>(cx - kBorder) /
+                             static_cast<float>(layout::kPicture1InsideWidth),
+                         layout::kPicture1.scale.height * static_cast<float>(cy - kBorder) /
+                             static_cast<float>(layout::kPicture1InsideHeight)};
 }
 
 std::int16_t ButtonState(std::uint32_t sdl_buttons) {

@@ -74,8 +74,8 @@ class SdlImage final : public ImageControl {
   // and a broken picture fails where its reference is taken.
   PictureRef picture() override {
     if (!picture_) {
-      const std::string what = "Image" + std::to_string(settings_.number) + " (" +
-                               std::string(embedded::PictureName(settings_.asset)) + ")";
+      const std::string what =
+          "Image" + std::to_string(settings_.number) + " (" + std::string(embedded::PictureName(settings_.asset)) + ")";
       picture_ = std::make_shared<const SurfacePicture>(
           DecodePicture(embedded::PictureBytes(settings_.asset), pixel_format_, what));
     }
@@ -120,11 +120,11 @@ class SdlPictureBox final : public PictureBox {
   static bool DrawEdge(SDL_Surface& target) {
     constexpr int w = kBoxWidth;
     constexpr int h = kBoxHeight;
-    return Fill(target, {0, 0, w, h}, kFace) &&
-           Fill(target, {0, 0, w - 1, 1}, kShadow) && Fill(target, {0, 0, 1, h - 1}, kShadow) &&
-           Fill(target, {0, h - 1, w, 1}, kHighlight) && Fill(target, {w - 1, 0, 1, h}, kHighlight) &&
-           Fill(target, {1, 1, w - 3, 1}, kDarkShadow) && Fill(target, {1, 1, 1, h - 3}, kDarkShadow) &&
-           Fill(target, {1, h - 2, w - 2, 1}, kLight) && Fill(target, {w - 2, 1, 1, h - 2}, kLight);
+    return Fill(target, {0, 0, w, h}, kFace) && Fill(target, {0, 0, w - 1, 1}, kShadow) &&
+           Fill(target, {0, 0, 1, h - 1}, kShadow) && Fill(target, {0, h - 1, w, 1}, kHighlight) &&
+           Fill(target, {w - 1, 0, 1, h}, kHighlight) && Fill(target, {1, 1, w - 3, 1}, kDarkShadow) &&
+           Fill(target, {1, 1, 1, h - 3}, kDarkShadow) && Fill(target, {1, h - 2, w - 2, 1}, kLight) &&
+           Fill(target, {w - 2, 1, 1, h - 2}, kLight);
   }
 
   // The picture at its own size at the top-left of the inside, or the
@@ -154,9 +154,11 @@ void SetWindowManagerHints(SDL_Window* window) {
   std::array<IconImage, kIconImages.size()> images{};
   for (std::size_t i = 0; i < kIconImages.size(); ++i) {
     const icon::Image& image = icon::kImages[kIconImages[i]];
-    images[i] = IconImage{image.width, image.height,
-                          {image.palette, static_cast<std::size_t>(image.colours)},
-                          {image.indices, static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)}};
+    images[i] =
+        IconImage{image.width,
+                  image.height,
+                  {image.palette, static_cast<std::size_t>(image.colours)},
+                  {image.indices, static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)}};
   }
   SetIcon(display, xwindow, images);
 }
@@ -253,14 +255,12 @@ void SdlRuntime::DoEvents() {
 
 void SdlRuntime::State::Dispatch(const SDL_Event& event, SdlRuntime& runtime) {
   switch (event.type) {
-    case SDL_QUIT:
-      runtime.End();
+    case SDL_QUIT: runtime.End();
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) runtime.End();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) picture1->Redraw();
       return;
-    default:
-      break;
+    default: break;
   }
   // Input reaches the handlers only once Run has them.
   if (events == nullptr) return;
@@ -292,8 +292,7 @@ void SdlRuntime::State::Dispatch(const SDL_Event& event, SdlRuntime& runtime) {
       left_pressed_once = false;
       events->Picture1_Click();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
