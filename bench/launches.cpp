@@ -7,13 +7,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 // clang-format on
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ipc.h>
-#include <sys/prctl.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -56,6 +52,11 @@ constexpr int kMinPasses = 10;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// Quietly, on the bench's own server only.
+void StartOn(Child& child, const std::vector<std::string>& argv, const std::string& display) {
+  child.Start(argv, {"DISPLAY=" + display, "WAYLAND_DISPLAY"}, -1, true);
+}
 
 // Windows measured here may vanish under a request (their program ending);
 // Xlib's default handler would exit.
@@ -117,88 +118,13 @@ double CpuSeconds(pid_t pid) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- Child
-
-Child::~Child() { Stop(); }
-
-void Child::Start(const std::vector<std::string>& argv, const std::string& display, int keep_fd) {
-  std::fflush(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) Fail("fork failed");
-  if (pid == 0) {
-    // Dies with the bench, whatever ends it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    if (keep_fd >= 0) {
-      if (keep_fd > 3) close_range(3, static_cast<unsigned>(keep_fd) - 1, 0);
-      close_range(static_cast<unsigned>(keep_fd) + 1, ~0U, 0);
-    } else {
-      close_range(3, ~0U, 0);
-    }
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  pid_ = pid;
-  reaped_ = false;
-}
-
-bool Child::Running() {
-  if (pid_ <= 0 || reaped_) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) reaped_ = true;
-  return !reaped_;
-}
-
-void Child::Stop() {
-  if (!Running()) return;
-  // TERM first: SDL turns it into a quit request, Xvfb removes its lock.
-  kill(pid_, SIGTERM);
-  const auto end = Clock::now() + 2s;
-  while (Running() && Clock::now() < end) std::this_thread::sleep_for(2ms);
-  if (Running()) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-  }
-}
-
 // ---------------------------------------------------------------- XServer
 
-XServer::XServer() : width_(kScreenWidth), height_(kScreenHeight) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) Fail("pipe failed");
-  // The write end must survive exec in Xvfb.
-  const int write_fd = fcntl(fds[1], F_DUPFD, 3);
-  close(fds[1]);
-  // -br: a black root, so that nothing on it looks like a picture.
-  server_.Start({"Xvfb", "-displayfd", std::to_string(write_fd), "-screen", "0",
-                 std::to_string(width_) + "x" + std::to_string(height_) + "x24", "-nolisten", "tcp", "-br"},
-                "", write_fd);
-  close(write_fd);
-  std::string number;
-  const auto end = Clock::now() + kStartDeadline;
-  while ((number.empty() || number.back() != '\n') && Clock::now() < end) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c;
-    if (read(fds[0], &c, 1) != 1) break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty() || number.back() != '\n') Fail("Xvfb did not report a display");
-  number.pop_back();
-  name_ = ":" + number;
-}
+XServer::XServer()
+    : width_(kScreenWidth),
+      height_(kScreenHeight),
+      // -br: a black root, so that nothing on it looks like a picture.
+      name_(support::StartXvfb(server_, width_, height_, {"-br"}, kStartDeadline)) {}
 
 // ---------------------------------------------------------------- Launcher
 
@@ -364,9 +290,9 @@ double Launcher::FehFirstPicture() {
   // feh puts its window at the top-left corner: no window manager runs here.
   Child feh;
   const auto start = Clock::now();
-  feh.Start({"feh", "--geometry", "+0+0", impl_->assets + "/00.jpg"}, impl_->server.name());
+  StartOn(feh, {"feh", "--geometry", "+0+0", impl_->assets + "/00.jpg"}, impl_->server.name());
   const double ms = impl_->AwaitFirstPicture(start, feh, 0, 0);
-  feh.Stop();
+  feh.Kill();
   impl_->AwaitEmpty(0, 0);
   return ms;
 }
@@ -381,7 +307,7 @@ ProgramRun Launcher::Program(const std::string& path) {
   ProgramRun run;
   Child program;
   const auto start = Clock::now();
-  program.Start({path}, impl_->server.name());
+  StartOn(program, {path}, impl_->server.name());
   run.first_picture_ms = impl_->AwaitFirstPicture(start, program, client_left + kBorder, client_top + kBorder);
 
   const Window window = impl_->TopLevelAt(client_left + kBorder, client_top + kBorder);
@@ -408,7 +334,7 @@ ProgramRun Launcher::Program(const std::string& path) {
   run.peak_rss_mib = PeakRssMiB(program.pid());
   run.cpu_percent = 100.0 * (CpuSeconds(program.pid()) - cpu_from) /
                     std::chrono::duration<double>(Clock::now() - cpu_wall_from).count();
-  program.Stop();
+  program.Kill();
   impl_->PointerTo(impl_->server.width() - 1, impl_->server.height() - 1);
   impl_->AwaitEmpty(client_left + kBorder, client_top + kBorder);
   return run;
@@ -420,14 +346,14 @@ std::vector<double> Launcher::EmptyWindows(const std::string& path, int count) {
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
     windows.push_back(std::make_unique<Child>());
-    windows.back()->Start({path}, impl_->server.name());
+    StartOn(*windows.back(), {path}, impl_->server.name());
   }
   std::this_thread::sleep_until(start + kMemoryWindow);
   std::vector<double> peaks;
   for (auto& window : windows) {
     if (!window->Running()) Fail("an empty window ended early");
     peaks.push_back(PeakRssMiB(window->pid()));
-    window->Stop();
+    window->Kill();
   }
   return peaks;
 }

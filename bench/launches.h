@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// One child process, killed and reaped when the object goes.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child();
-  // Starts argv with DISPLAY set (when not empty); keep_fd stays open.
-  void Start(const std::vector<std::string>& argv, const std::string& display, int keep_fd = -1);
-  pid_t pid() const { return pid_; }
-  bool Running();
-  void Stop();
-
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-};
+using support::Child;
 
 // A private Xvfb at 24-bit depth, as the tests use.
 class XServer {
@@ -43,9 +29,9 @@ class XServer {
 
  private:
   Child server_;
-  std::string name_;
   int width_;
   int height_;
+  std::string name_;  // after the server, which it comes from
 };
 
 // What one launch of the program gave.

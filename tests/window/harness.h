@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace window_test {
 
 using Clock = std::chrono::steady_clock;
@@ -32,30 +34,7 @@ inline constexpr auto kStartDeadline = 30s;
 inline constexpr auto kReactDeadline = 10s;
 inline constexpr auto kExitDeadline = 10s;
 
-// One child process, killed and reaped when the object goes.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child();
-
-  // Starts argv[0] with the extra environment entries; keep_fd stays open in
-  // the child, every other descriptor above stderr is closed.
-  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1,
-             bool quiet = false);
-  pid_t pid() const { return pid_; }
-  bool Running();
-  // The wait status once it has ended, or nothing if it is still running
-  // when the deadline passes.
-  std::optional<int> WaitExit(Clock::duration deadline);
-  void Kill();
-
- private:
-  void Poll();
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+using support::Child;
 
 // The 19 pictures, decoded from the asset files exactly as the program
 // decodes them, as 0x00RRGGBB pixels.

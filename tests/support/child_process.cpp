@@ -1,0 +1,125 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace support {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+Child::~Child() { Kill(); }
+
+void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd, bool quiet) {
+  (void)std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // Die with the parent, also when a crash or a time-out kills it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (keep_fd >= 0) {
+      if (keep_fd > 3) close_range(3, static_cast<unsigned>(keep_fd) - 1, 0);
+      close_range(static_cast<unsigned>(keep_fd) + 1, ~0U, 0);
+    } else {
+      close_range(3, ~0U, 0);
+    }
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    for (const auto& entry : env) {
+      const auto eq = entry.find('=');
+      if (eq == std::string::npos) {
+        unsetenv(entry.c_str());
+      } else {
+        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+      }
+    }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  pid_ = pid;
+  status_.reset();
+}
+
+void Child::Poll() {
+  if (pid_ <= 0 || status_) return;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+}
+
+bool Child::Running() {
+  Poll();
+  return pid_ > 0 && !status_;
+}
+
+std::optional<int> Child::WaitExit(Clock::duration deadline) {
+  const auto end = Clock::now() + deadline;
+  for (;;) {
+    Poll();
+    if (status_ || pid_ <= 0) return status_;
+    if (Clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
+void Child::Kill() {
+  if (!Running()) return;
+  kill(pid_, SIGTERM);
+  if (!WaitExit(3s)) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = status;
+  }
+}
+
+std::string StartXvfb(Child& server, int width, int height, const std::vector<std::string>& extra_args,
+                      Clock::duration deadline) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // The write end must survive exec in Xvfb; it is the only descriptor kept.
+  const int write_fd = fcntl(fds[1], F_DUPFD, 3);
+  close(fds[1]);
+  std::vector<std::string> argv = {
+      "Xvfb",      "-displayfd", std::to_string(write_fd),
+      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+      "-nolisten", "tcp"};
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  server.Start(argv, {}, write_fd, true);
+  close(write_fd);
+
+  std::string number;
+  const auto end = Clock::now() + deadline;
+  while (number.empty() || number.back() != '\n') {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char c;
+    if (read(fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty() || number.back() != '\n') throw std::runtime_error("Xvfb did not report a display");
+  number.pop_back();
+  return ":" + number;
+}
+
+}  // namespace support

@@ -1,0 +1,47 @@
+// Processes that the window tests and the benchmarks start: a child that is
+// killed and reaped when its owner goes, and a private Xvfb.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// One child process, killed and reaped when the object goes.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  // Starts argv (a path, or a name looked up along PATH). Each env entry
+  // "NAME=value" is set in the child, a bare "NAME" is removed. keep_fd stays
+  // open in the child; every other descriptor above stderr is closed. quiet
+  // sends the child's stdout and stderr to /dev/null.
+  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, int keep_fd = -1,
+             bool quiet = false);
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // The wait status once it has ended, or nothing if it is still running
+  // when the deadline passes.
+  std::optional<int> WaitExit(std::chrono::steady_clock::duration deadline);
+  // TERM first, so that Xvfb removes its lock file and SDL quits; then KILL.
+  void Kill();
+
+ private:
+  void Poll();
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// Starts Xvfb at 24-bit depth in `server` on a display it picks itself, and
+// returns that display's name (":N"). Throws std::runtime_error on failure.
+std::string StartXvfb(Child& server, int width, int height, const std::vector<std::string>& extra_args,
+                      std::chrono::steady_clock::duration deadline);
+
+}  // namespace support
