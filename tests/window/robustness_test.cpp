@@ -166,8 +166,8 @@ class UpdateCounter {
 };
 
 TEST(Robustness, SoakAtFullSpeedKeepsMemoryAndRunsForward) {
-  constexpr auto kSoak = 60s;
-  constexpr auto kWarmUp = 3s;
+  constexpr std::chrono::seconds kSoak(60);
+  constexpr std::chrono::seconds kWarmUp(3);
 
   Session s;
   const pid_t pid = s.program().pid();
