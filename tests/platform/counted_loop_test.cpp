@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 
 #include "platform/paced_loop.h"
 #include "platform/variant.h"
@@ -15,6 +16,8 @@ struct LoopCase {
   std::uint64_t passes;
   Variant counter_after;  // the first value past the end, of the kind the additions made
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 // DelayStep's loop: from the 16-bit 0 to k in 16-bit steps of 1, with k of
 // each kind that the handlers store.

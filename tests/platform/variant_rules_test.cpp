@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/runtime_error.h"
 #include "platform/variant.h"
@@ -19,6 +20,8 @@ struct ArithmeticCase {
   Variant (*op)(const Variant&, const Variant&);
   Variant a, b, result;
 };
+
+void PrintTo(const ArithmeticCase& c, std::ostream* os) { *os << c.name; }
 
 const ArithmeticCase kArithmetic[] = {
     {"SumInRangeStays16Bit", form::Add, I(32766), I(1), I(32767)},
