@@ -9,6 +9,6 @@ source tools/setup.sh
 # feh: the reference viewer; the rest: Google Benchmark, XDamage for timing
 # passes from outside, XTest for the pointer.
 install_missing_packages feh libbenchmark-dev libxdamage-dev libxtst-dev
-cmake -S bench -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target hh-bench >/dev/null
-exec build-release/hh-bench "$@"
+exec build-release/bench/hh-bench "$@"

@@ -85,7 +85,7 @@ void BareDecode(benchmark::State& state, const std::vector<std::vector<unsigned 
   const std::unique_ptr<void, TurboJpegDeleter> decoder(tjInitDecompress());
   if (!decoder) Fail("tjInitDecompress");
   constexpr std::size_t kBytes = std::size_t{layout::kPictureWidth} * layout::kPictureHeight * 4;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     std::array<std::unique_ptr<unsigned char[]>, kPictureCount> held;
     for (std::size_t i = 0; i < files.size(); ++i) {
       held[i].reset(new unsigned char[kBytes]);
@@ -99,7 +99,7 @@ void BareDecode(benchmark::State& state, const std::vector<std::vector<unsigned 
 }
 
 void ProgramDecode(benchmark::State& state, Uint32 pixel_format) {
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     std::array<form::SurfacePtr, kPictureCount> held;
     for (int i = 0; i < kPictureCount; ++i) {
       held[static_cast<std::size_t>(i)] = form::DecodePicture(embedded::PictureBytes(i), pixel_format, "bench");
@@ -220,7 +220,7 @@ class BenchEvents final : public form::FormEvents {
     auto passes = [&](std::size_t step) {
       return [&, step](benchmark::State& state) {
         std::size_t frame = 0;
-        for (auto _ : state) {
+        for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
           if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
           runtime_.DoEvents();
           frame = (frame + step) % kFrameCount;

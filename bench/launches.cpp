@@ -154,6 +154,8 @@ struct Launcher::Impl {
     if (shm.shmid < 0) Fail("shmget");
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = False;
+    // shmat reports failure as the address -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (shm.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(display, &shm)) Fail("shmat");
     XSync(display, False);
     shmctl(shm.shmid, IPC_RMID, nullptr);

@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libxext-dev libxdamage-dev
-  googletest libgtest-dev libxtst-dev xvfb
+  googletest libgtest-dev libxtst-dev xvfb libbenchmark-dev
 )
 
 install_missing_packages() {
