@@ -21,8 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +32,7 @@
 #include "platform/layout.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_runtime.h"
+#include "tests/support/reference_pictures.h"
 
 namespace bench {
 namespace {
@@ -264,20 +263,13 @@ class BenchEvents final : public form::FormEvents {
   MedianReporter& reporter_;
 };
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 InProcessFigures RunInProcess(const std::string& display, const std::string& assets, int repetitions) {
   std::vector<std::vector<unsigned char>> files;
+  files.reserve(kPictureCount);
   for (int i = 0; i < kPictureCount; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "/%02d.jpg", i);
-    files.push_back(ReadFile(assets + name));
+    files.push_back(support::ReadFile(support::PicturePath(assets, i)));
   }
   setenv("DISPLAY", display.c_str(), 1);
   MedianReporter reporter;

@@ -10,11 +10,9 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +21,7 @@
 #include <thread>
 
 #include "platform/layout.h"
+#include "tests/support/reference_pictures.h"
 
 namespace bench {
 namespace {
@@ -63,25 +62,6 @@ void StartOn(Child& child, const std::vector<std::string>& argv, const std::stri
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// 0x00RRGGBB pixels of the picture, decoded with flags 0 as the program does.
-std::vector<std::uint32_t> DecodeReference(const std::string& path) {
-  const auto jpeg = ReadFile(path);
-  tjhandle decoder = tjInitDecompress();
-  if (decoder == nullptr) Fail("tjInitDecompress");
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
-  const int result = tjDecompress2(decoder, jpeg.data(), jpeg.size(), reinterpret_cast<unsigned char*>(pixels.data()),
-                                   kPictureWidth, 0, kPictureHeight, TJPF_BGRX, 0);
-  tjDestroy(decoder);
-  if (result != 0) Fail(path + ": cannot decode");
-  return pixels;
-}
 
 std::string StatusField(pid_t pid, const std::string& key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -138,7 +118,7 @@ struct Launcher::Impl {
   int damage_event = 0;
 
   Impl(const XServer& s, const std::string& folder)
-      : server(s), assets(folder), first_picture(DecodeReference(folder + "/00.jpg")) {
+      : server(s), assets(folder), first_picture(support::DecodeReference(support::PicturePath(folder, 0))) {
     XSetErrorHandler(IgnoreXError);
     display = XOpenDisplay(server.name().c_str());
     if (display == nullptr) Fail("cannot open " + server.name());

@@ -8,20 +8,17 @@
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
 #include "platform/layout.h"
+#include "tests/support/reference_pictures.h"
 
 namespace window_test {
 
@@ -49,12 +46,6 @@ std::uint64_t Hash(const std::uint32_t* pixels, std::size_t count) {
   return h;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool IsDirectRgb(const XImage& image) {
   return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0x00FF00 &&
          image.blue_mask == 0x0000FF && image.byte_order == LSBFirst;
@@ -74,35 +65,14 @@ const Pictures& Pictures::Get() {
 }
 
 Pictures::Pictures() {
-  tjhandle decoder = tjInitDecompress();
-  if (decoder == nullptr) Fail("tjInitDecompress failed");
   for (int i = 0; i < kPictureCount; ++i) {
-    char name[16];
-    (void)std::snprintf(name, sizeof name, "/%02d.jpg", i);
-    const std::string path = std::string(WINDOW_TEST_ASSETS) + name;
-    auto jpeg = ReadFile(path);
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &width, &height, &subsampling, &colorspace) != 0 ||
-        width != kPictureWidth || height != kPictureHeight) {
-      tjDestroy(decoder);
-      Fail(path + ": not a 1000x350 JPEG");
-    }
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    // Flags 0, as the program decodes: another DCT or upsampling changes pixels.
-    if (tjDecompress2(decoder, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB, 0) != 0) {
-      tjDestroy(decoder);
-      Fail(path + ": " + tjGetErrorStr2(decoder));
-    }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (std::size_t p = 0; p < pixels.size(); ++p) {
-      pixels[p] = (std::uint32_t{rgb[3 * p]} << 16) | (std::uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
-    }
+    const std::string path = support::PicturePath(WINDOW_TEST_ASSETS, i);
+    auto pixels = support::DecodeReference(path);
     for (const auto& other : pixels_) {
       if (other == pixels) Fail(path + " equals an earlier picture; pictures must differ to be told apart");
     }
     pixels_.push_back(std::move(pixels));
   }
-  tjDestroy(decoder);
   for (int i = 0; i < kPictureCount; ++i) {
     hashes_.push_back(Hash(pixels_[static_cast<std::size_t>(i)].data(), pixels_[static_cast<std::size_t>(i)].size()));
   }
