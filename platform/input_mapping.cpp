@@ -13,7 +13,6 @@ constexpr char32_t kMalformed = 0xFFFFFFFF;
 // Decodes the code point at text[i] and moves i past it. A malformed sequence
 // gives kMalformed and skips only its first byte, so that what follows it
 // still counts.
-
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   int trailing = 0;

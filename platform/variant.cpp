@@ -64,6 +64,12 @@ Variant Arithmetic(const Variant& a, const Variant& b, IntOp int_op, RealOp real
   return FromWideInteger(int_op(IntegerOf(a), IntegerOf(b)), rank);
 }
 
+// Operations on whole numbers give a 16-bit result when both operands are
+// 16-bit (or empty), else a 32-bit one.
+Rank WholeNumberRank(const Variant& a, const Variant& b) {
+  return std::max(RankOf(a), RankOf(b)) == Rank::kInteger ? Rank::kInteger : Rank::kLong;
+}
+
 // -1 below, 0 equal, 1 above. A string orders after every number and empty
 // counts as the empty string against a string.
 int Order(const Variant& a, const Variant& b) {
@@ -84,6 +90,15 @@ std::int64_t RoundedInteger(const Variant& v) {
     Raise(ErrorCode::kOverflow);
   }
   return static_cast<std::int64_t>(rounded);
+}
+
+// And and Or work bit by bit on whole numbers. Truth values hold -1 or 0, so
+// two of them give a truth value again.
+template <typename Op>
+Variant Bitwise(const Variant& a, const Variant& b, Op op) {
+  const std::int64_t bits = op(RoundedInteger(a), RoundedInteger(b));
+  if (a.kind() == Kind::kBoolean && b.kind() == Kind::kBoolean) return Variant::Boolean(bits != 0);
+  return FromWideInteger(bits, WholeNumberRank(a, b));
 }
 
 // The counted loop's two operations. noipa keeps GCC from seeing through them
@@ -118,11 +133,10 @@ Variant Mul(const Variant& a, const Variant& b) {
 }
 
 Variant Mod(const Variant& a, const Variant& b) {
-  const bool both_short = RankOf(a) == Rank::kInteger && RankOf(b) == Rank::kInteger;
   const std::int64_t dividend = RoundedInteger(a);
   const std::int64_t divisor = RoundedInteger(b);
   if (divisor == 0) Raise(ErrorCode::kDivisionByZero);
-  return FromWideInteger(dividend % divisor, both_short ? Rank::kInteger : Rank::kLong);
+  return FromWideInteger(dividend % divisor, WholeNumberRank(a, b));
 }
 
 bool TestEq(const Variant& a, const Variant& b) { return Order(a, b) == 0; }
@@ -133,19 +147,11 @@ Variant CompareEq(const Variant& a, const Variant& b) { return Variant::Boolean(
 Variant CompareNe(const Variant& a, const Variant& b) { return Variant::Boolean(TestNe(a, b)); }
 
 Variant And(const Variant& a, const Variant& b) {
-  if (a.kind() == Kind::kBoolean && b.kind() == Kind::kBoolean) {
-    return Variant::Boolean(a.integer() != 0 && b.integer() != 0);
-  }
-  return FromWideInteger(RoundedInteger(a) & RoundedInteger(b),
-                         std::max(RankOf(a), RankOf(b)) == Rank::kInteger ? Rank::kInteger : Rank::kLong);
+  return Bitwise(a, b, [](std::int64_t x, std::int64_t y) { return x & y; });
 }
 
 Variant Or(const Variant& a, const Variant& b) {
-  if (a.kind() == Kind::kBoolean && b.kind() == Kind::kBoolean) {
-    return Variant::Boolean(a.integer() != 0 || b.integer() != 0);
-  }
-  return FromWideInteger(RoundedInteger(a) | RoundedInteger(b),
-                         std::max(RankOf(a), RankOf(b)) == Rank::kInteger ? Rank::kInteger : Rank::kLong);
+  return Bitwise(a, b, [](std::int64_t x, std::int64_t y) { return x | y; });
 }
 
 bool IsTrue(const Variant& v) { return NumberOf(v) != 0.0; }
