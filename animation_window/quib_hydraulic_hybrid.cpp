@@ -3,11 +3,11 @@
 #include <cfenv>
 #include <string>
 
-using form::Variant;
+using form::Value;
 
 namespace {
 
-constexpr Variant I16(std::int16_t value) { return Variant::Integer(value); }
+constexpr Value I16(std::int16_t value) { return Value::Int16(value); }
 
 // Step commands that the handlers leave in n for the next pass.
 constexpr std::int16_t kStepBackThenRunBackward = -1;
@@ -21,22 +21,22 @@ constexpr std::int16_t kMouseStepDelay = 10000;
 constexpr float kPaceFactor = 30.0F;
 constexpr int kTextPanel = 18;
 
-constexpr const char* kSetPicture = "Picture1.Picture";
-constexpr const char* kHide = "Hide";
+constexpr const char* kSetPicture = "showing a picture in Picture1";
+constexpr const char* kHide = "hiding the window";
 
 }  // namespace
 
-void QuibHydraulicHybrid::Form_Activate() {
+void QuibHydraulicHybrid::OnActivate() {
   pics[0] = runtime_.Image(1)->picture();
   form::CheckStatus(runtime_.Picture1()->SetPicture(pics[0]), kSetPicture);
   // Input is handled while the rest load, so the window answers at once.
   for (int i = 1; i < kPictureCount; ++i) {
     pics[i] = runtime_.Image(i + 1)->picture();
-    runtime_.DoEvents();
+    runtime_.ProcessPendingEvents();
   }
 
   n = I16(1);
-  k = Variant::Long(kStartDelay);
+  k = Value::Int32(kStartDelay);
   hl = I16(0);
   updo = I16(1);
   v1 = I16(17);
@@ -78,10 +78,10 @@ void QuibHydraulicHybrid::Form_Activate() {
 
     if (form::TestEq(rrr, I16(0))) {
       const auto box = runtime_.Picture1();
-      const std::int32_t index = form::ToLong(form::Add(l, form::Mul(hl, v2)));
+      const std::int32_t index = form::ToInt32(form::Add(l, form::Mul(hl, v2)));
       // One unsigned comparison rejects negative indexes as well.
       if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(kPictureCount)) {
-        form::Raise(form::ErrorCode::kSubscriptOutOfRange, "pics(" + std::to_string(index) + ")");
+        form::Raise(form::ErrorCode::kIndexOutOfRange, "pics(" + std::to_string(index) + ")");
       }
       form::CheckStatus(box->SetPicture(pics[static_cast<std::size_t>(index)]), kSetPicture);
     } else {
@@ -92,7 +92,7 @@ void QuibHydraulicHybrid::Form_Activate() {
   }
 }
 
-void QuibHydraulicHybrid::Picture1_Click() {
+void QuibHydraulicHybrid::OnPicture1Click() {
   if (form::TestEq(nm, I16(0))) {
     n1 = n;
     mm1 = mm;
@@ -106,7 +106,7 @@ void QuibHydraulicHybrid::Picture1_Click() {
   }
 }
 
-void QuibHydraulicHybrid::Picture1_DblClick() {
+void QuibHydraulicHybrid::OnPicture1DblClick() {
   form::CheckStatus(runtime_.HideWindow(), kHide);
   runtime_.End();
 }
@@ -114,45 +114,45 @@ void QuibHydraulicHybrid::Picture1_DblClick() {
 // The only pacing: a busy loop whose length follows k, then one round of
 // event processing, where the handlers run.
 void QuibHydraulicHybrid::DelayStep() {
-  Variant counter;
+  Value counter;
   runtime_.CountedLoop(counter, I16(0), k, I16(1));
-  runtime_.DoEvents();
+  runtime_.ProcessPendingEvents();
 }
 
-void QuibHydraulicHybrid::Picture1_KeyPress(std::int16_t& KeyAscii) {
-  if (KeyAscii == kEscape) {
+void QuibHydraulicHybrid::OnPicture1KeyPress(std::int16_t& char_code) {
+  if (char_code == kEscape) {
     form::CheckStatus(runtime_.HideWindow(), kHide);
     runtime_.End();
   }
-  if (form::TestEq(form::CharString(KeyAscii), Variant::Char(u'-'))) n = I16(kStepBackThenRunBackward);
-  if (form::TestEq(form::CharString(KeyAscii), Variant::Char(u' '))) rrr = form::Mod(form::Add(rrr, I16(1)), I16(2));
-  if (form::IsTrue(form::Or(form::CompareEq(form::CharString(KeyAscii), Variant::Char(u'+')),
-                            form::CompareEq(form::CharString(KeyAscii), Variant::Char(u','))))) {
+  if (form::TestEq(form::CharString(char_code), Value::Char(u'-'))) n = I16(kStepBackThenRunBackward);
+  if (form::TestEq(form::CharString(char_code), Value::Char(u' '))) rrr = form::Mod(form::Add(rrr, I16(1)), I16(2));
+  if (form::IsTrue(form::Or(form::CompareEq(form::CharString(char_code), Value::Char(u'+')),
+                            form::CompareEq(form::CharString(char_code), Value::Char(u','))))) {
     n = I16(kStepForwardThenRunForward);
   }
-  if (form::TestEq(form::CharString(KeyAscii), Variant::Char(u'/'))) n = I16(kStepBackAndStop);
-  if (form::IsTrue(form::Or(form::CompareEq(form::CharString(KeyAscii), Variant::Char(u'*')),
-                            form::CompareEq(form::CharString(KeyAscii), Variant::Char(u'.'))))) {
+  if (form::TestEq(form::CharString(char_code), Value::Char(u'/'))) n = I16(kStepBackAndStop);
+  if (form::IsTrue(form::Or(form::CompareEq(form::CharString(char_code), Value::Char(u'*')),
+                            form::CompareEq(form::CharString(char_code), Value::Char(u'.'))))) {
     n = I16(kStepForwardAndStop);
   }
 }
 
-void QuibHydraulicHybrid::Picture1_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, float& X, float& Y) {
+void QuibHydraulicHybrid::OnPicture1MouseMove(std::int16_t& /*button*/, std::int16_t& /*shift*/, float& x, float& y) {
   if (form::TestEq(nm, I16(0))) {
     // The product is exact in a double and rounded once: rounding X * 30 to
-    // single first would lose the last step of the pace.
+    // a float first would lose the last step of the pace.
     std::feclearexcept(FE_ALL_EXCEPT);
     // volatile keeps the arithmetic ahead of the flag test.
-    volatile double product = static_cast<double>(X) * kPaceFactor * static_cast<double>(Y);
+    volatile double product = static_cast<double>(x) * kPaceFactor * static_cast<double>(y);
     volatile float rounded = static_cast<float>(product);
     if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
       form::Raise(form::ErrorCode::kFloatingPoint, "pace from pointer position");
     }
-    k = Variant::Single(rounded);
+    k = Value::Float32(rounded);
   }
   if (form::TestNe(nm, I16(0))) {
     k = I16(kMouseStepDelay);
-    n = form::TestGe(Variant::Single(Y), yyy) ? I16(kStepForwardAndStop) : I16(kStepBackAndStop);
-    yyy = Variant::Single(Y);
+    n = form::TestGe(Value::Float32(y), yyy) ? I16(kStepForwardAndStop) : I16(kStepBackAndStop);
+    yyy = Value::Float32(y);
   }
 }

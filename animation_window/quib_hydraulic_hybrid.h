@@ -12,26 +12,26 @@ class QuibHydraulicHybrid final : public form::FormEvents {
   explicit QuibHydraulicHybrid(form::FormRuntime& runtime) : runtime_(runtime) {}
 
   // The state of the playback, read and written by the handlers and the loop.
-  form::Variant k;   // delay: DelayStep makes floor(k) + 1 empty passes
-  form::Variant l;   // frame number, 0 to 17
-  form::Variant m;   // 1 while running backward
-  form::Variant mm;  // 1 while running forward after "," or "+"
-  form::Variant n;   // step command: 1 running, 0 or empty stopped, or a one-shot code
-  form::Variant nn;
-  form::Variant m1;  // m, mm and n saved on entering mouse-step mode
-  form::Variant mm1;
-  form::Variant n1;
-  form::Variant st;
-  form::Variant ke;
-  form::Variant ke1;
-  form::Variant nm;  // 1 in mouse-step mode
-  form::Variant nmm;
-  form::Variant yyy;  // pointer Y at the last move in mouse-step mode
-  form::Variant hl;   // frame bank: the picture index is l + hl * v2
-  form::Variant updo;
-  form::Variant v1;   // 17: added to step one frame back
-  form::Variant v2;   // 18: the number of frames
-  form::Variant rrr;  // 1 shows the text panel in place of the frames
+  form::Value k;   // delay: DelayStep makes floor(k) + 1 empty passes
+  form::Value l;   // frame number, 0 to 17
+  form::Value m;   // 1 while running backward
+  form::Value mm;  // 1 while running forward after "," or "+"
+  form::Value n;   // step command: 1 running, 0 or empty stopped, or a one-shot code
+  form::Value nn;
+  form::Value m1;  // m, mm and n saved on entering mouse-step mode
+  form::Value mm1;
+  form::Value n1;
+  form::Value st;
+  form::Value ke;
+  form::Value ke1;
+  form::Value nm;  // 1 in mouse-step mode
+  form::Value nmm;
+  form::Value yyy;  // pointer Y at the last move in mouse-step mode
+  form::Value hl;   // frame bank: the picture index is l + hl * v2
+  form::Value updo;
+  form::Value v1;   // 17: added to step one frame back
+  form::Value v2;   // 18: the number of frames
+  form::Value rrr;  // 1 shows the text panel in place of the frames
 
  private:
   static constexpr int kPictureCount = 19;
@@ -39,16 +39,16 @@ class QuibHydraulicHybrid final : public form::FormEvents {
 
  public:
   // Fills pics, starts the playback and never returns.
-  void Form_Activate() override;
-  void Picture1_Click() override;
-  void Picture1_DblClick() override;
+  void OnActivate() override;
+  void OnPicture1Click() override;
+  void OnPicture1DblClick() override;
 
  private:
   void DelayStep();
 
  public:
-  void Picture1_KeyPress(std::int16_t& KeyAscii) override;
-  void Picture1_MouseMove(std::int16_t& Button, std::int16_t& Shift, float& X, float& Y) override;
+  void OnPicture1KeyPress(std::int16_t& char_code) override;
+  void OnPicture1MouseMove(std::int16_t& button, std::int16_t& shift, float& x, float& y) override;
 
  private:
   friend class PictureTableProbe;  // lets tests see what activation stored

@@ -206,7 +206,7 @@ class BenchEvents final : public form::FormEvents {
               MedianReporter& reporter)
       : runtime_(runtime), files_(files), repetitions_(repetitions), reporter_(reporter) {}
 
-  void Form_Activate() override {
+  void OnActivate() override {
     std::array<form::PictureRef, kPictureCount> pics;
     for (int i = 0; i < kPictureCount; ++i) pics[static_cast<std::size_t>(i)] = runtime_.Image(i + 1)->picture();
     const auto box = runtime_.Picture1();
@@ -221,7 +221,7 @@ class BenchEvents final : public form::FormEvents {
         std::size_t frame = 0;
         for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
           if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
-          runtime_.DoEvents();
+          runtime_.ProcessPendingEvents();
           frame = (frame + step) % kFrameCount;
         }
       };
@@ -251,10 +251,10 @@ class BenchEvents final : public form::FormEvents {
     benchmark::ClearRegisteredBenchmarks();
     throw Finished{};
   }
-  void Picture1_Click() override {}
-  void Picture1_DblClick() override {}
-  void Picture1_KeyPress(std::int16_t& /*KeyAscii*/) override {}
-  void Picture1_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, float& /*X*/, float& /*Y*/) override {}
+  void OnPicture1Click() override {}
+  void OnPicture1DblClick() override {}
+  void OnPicture1KeyPress(std::int16_t& /*char_code*/) override {}
+  void OnPicture1MouseMove(std::int16_t& /*button*/, std::int16_t& /*shift*/, float& /*x*/, float& /*y*/) override {}
 
  private:
   form::SdlRuntime& runtime_;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/runtime_error.h"
-#include "platform/variant.h"
+#include "platform/value.h"
 
 namespace form {
 
@@ -38,11 +38,11 @@ class PictureBox {
 // The handlers that the runtime raises, bound to their control and event.
 class FormEvents {
  public:
-  virtual void Form_Activate() = 0;
-  virtual void Picture1_Click() = 0;
-  virtual void Picture1_DblClick() = 0;
-  virtual void Picture1_KeyPress(std::int16_t& KeyAscii) = 0;
-  virtual void Picture1_MouseMove(std::int16_t& Button, std::int16_t& Shift, float& X, float& Y) = 0;
+  virtual void OnActivate() = 0;
+  virtual void OnPicture1Click() = 0;
+  virtual void OnPicture1DblClick() = 0;
+  virtual void OnPicture1KeyPress(std::int16_t& char_code) = 0;
+  virtual void OnPicture1MouseMove(std::int16_t& button, std::int16_t& shift, float& x, float& y) = 0;
 
  protected:
   ~FormEvents() = default;
@@ -58,10 +58,10 @@ class FormRuntime {
 
   // Handles every window event pending now, running the bound handlers, and
   // returns when none is left.
-  virtual void DoEvents() = 0;
+  virtual void ProcessPendingEvents() = 0;
 
   // An empty counted loop from start to end by step over counter.
-  virtual void CountedLoop(Variant& counter, Variant start, Variant end, Variant step) = 0;
+  virtual void CountedLoop(Value& counter, Value start, Value end, Value step) = 0;
 
   // The window operation that the end sequence makes just before the end.
   virtual Status HideWindow() = 0;

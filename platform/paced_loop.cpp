@@ -2,7 +2,7 @@
 
 namespace form {
 
-std::uint64_t RunPacedLoop(Variant& counter, Variant start, Variant end, Variant step) {
+std::uint64_t RunPacedLoop(Value& counter, Value start, Value end, Value step) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begin = Clock::now();
   const std::uint64_t passes = RunEmptyLoop(counter, start, end, step);

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/variant.h"
+#include "platform/value.h"
 
 namespace form {
 
@@ -15,6 +15,6 @@ inline constexpr std::chrono::nanoseconds kLoopStepCost{50};
 
 // Runs the empty counted loop and returns its number of passes, no sooner
 // than passes * kLoopStepCost after it began. Busy all the while: no sleep.
-std::uint64_t RunPacedLoop(Variant& counter, Variant start, Variant end, Variant step);
+std::uint64_t RunPacedLoop(Value& counter, Value start, Value end, Value step);
 
 }  // namespace form

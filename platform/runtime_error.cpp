@@ -4,16 +4,16 @@ namespace form {
 
 const char* ErrorText(ErrorCode code) {
   switch (code) {
-    case ErrorCode::kInvalidProcedureCall: return "Invalid procedure call or argument";
-    case ErrorCode::kOverflow: return "Overflow";
-    case ErrorCode::kDivisionByZero: return "Division by zero";
-    case ErrorCode::kTypeMismatch: return "Type mismatch";
-    case ErrorCode::kSubscriptOutOfRange: return "Subscript out of range";
-    case ErrorCode::kFloatingPoint: return "Floating-point error";
-    case ErrorCode::kOperationFailed: return "Operation failed";
-    case ErrorCode::kBadPicture: return "Invalid picture";
+    case ErrorCode::kInvalidArgument: return "invalid argument";
+    case ErrorCode::kOverflow: return "arithmetic overflow";
+    case ErrorCode::kDivisionByZero: return "division by zero";
+    case ErrorCode::kWrongKind: return "wrong kind of value";
+    case ErrorCode::kIndexOutOfRange: return "index out of range";
+    case ErrorCode::kFloatingPoint: return "floating-point fault";
+    case ErrorCode::kOperationFailed: return "operation failed";
+    case ErrorCode::kBadPicture: return "picture cannot be decoded";
   }
-  return "Run-time error";
+  return "unknown error";
 }
 
 static std::string Describe(ErrorCode code, const std::string& detail) {

@@ -10,11 +10,11 @@
 namespace form {
 
 enum class ErrorCode : std::uint8_t {
-  kInvalidProcedureCall,
+  kInvalidArgument,
   kOverflow,
   kDivisionByZero,
-  kTypeMismatch,
-  kSubscriptOutOfRange,
+  kWrongKind,
+  kIndexOutOfRange,
   kFloatingPoint,    // invalid operation, division by zero or overflow
   kOperationFailed,  // a control or window operation returned a failure status
   kBadPicture,       // an Image control could not give its picture

@@ -229,7 +229,7 @@ void SdlRuntime::Run(FormEvents& events) {
   }
   state_->picture1->Redraw();
 
-  events.Form_Activate();
+  events.OnActivate();
 
   // Activate never returns; should it, the window still answers.
   for (;;) {
@@ -243,12 +243,12 @@ std::shared_ptr<PictureBox> SdlRuntime::Picture1() { return state_->picture1; }
 
 std::shared_ptr<ImageControl> SdlRuntime::Image(int number) {
   if (number < 1 || number > layout::kImageCount) {
-    Raise(ErrorCode::kSubscriptOutOfRange, "Image" + std::to_string(number));
+    Raise(ErrorCode::kIndexOutOfRange, "Image" + std::to_string(number));
   }
   return state_->images[static_cast<std::size_t>(number - 1)];
 }
 
-void SdlRuntime::DoEvents() {
+void SdlRuntime::ProcessPendingEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) state_->Dispatch(event, *this);
 }
@@ -266,37 +266,37 @@ void SdlRuntime::State::Dispatch(const SDL_Event& event, SdlRuntime& runtime) {
   if (events == nullptr) return;
   switch (event.type) {
     case SDL_TEXTINPUT:
-      for (std::int16_t code : KeyCodesFromText(event.text.text)) events->Picture1_KeyPress(code);
+      for (std::int16_t code : KeyCodesFromText(event.text.text)) events->OnPicture1KeyPress(code);
       return;
     case SDL_KEYDOWN:
       // Esc types no text, so it comes from the key itself.
       if (event.key.keysym.sym == SDLK_ESCAPE) {
         std::int16_t code = kEscapeCode;
-        events->Picture1_KeyPress(code);
+        events->OnPicture1KeyPress(code);
       }
       return;
     case SDL_MOUSEMOTION: {
       PointerPosition position = PointerInScale(event.motion.x, event.motion.y);
       std::int16_t button = ButtonState(event.motion.state);
       std::int16_t shift = ShiftState(static_cast<std::uint16_t>(SDL_GetModState()));
-      events->Picture1_MouseMove(button, shift, position.x, position.y);
+      events->OnPicture1MouseMove(button, shift, position.x, position.y);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return;
       left_pressed_once = event.button.clicks == 1;
-      if (event.button.clicks == kDoubleClick) events->Picture1_DblClick();
+      if (event.button.clicks == kDoubleClick) events->OnPicture1DblClick();
       return;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !left_pressed_once) return;
       left_pressed_once = false;
-      events->Picture1_Click();
+      events->OnPicture1Click();
       return;
     default: return;
   }
 }
 
-void SdlRuntime::CountedLoop(Variant& counter, Variant start, Variant end, Variant step) {
+void SdlRuntime::CountedLoop(Value& counter, Value start, Value end, Value step) {
   RunPacedLoop(counter, start, end, step);
 }
 

@@ -24,8 +24,8 @@ class SdlRuntime final : public FormRuntime {
 
   std::shared_ptr<PictureBox> Picture1() override;
   std::shared_ptr<ImageControl> Image(int number) override;
-  void DoEvents() override;
-  void CountedLoop(Variant& counter, Variant start, Variant end, Variant step) override;
+  void ProcessPendingEvents() override;
+  void CountedLoop(Value& counter, Value start, Value end, Value step) override;
   Status HideWindow() override;
   [[noreturn]] void End() override;
 

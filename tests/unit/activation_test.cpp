@@ -50,7 +50,7 @@ TEST_F(ActivationTest, StartValuesComeAfterLoadingWithTheirTypes) {
 TEST_F(ActivationTest, ImageThatCannotGiveItsPictureEndsActivationThere) {
   rt.failing_image = 7;
   try {
-    w.Form_Activate();
+    w.OnActivate();
     FAIL() << "activation went on";
   } catch (const form::RuntimeError& error) {
     EXPECT_EQ(error.code(), form::ErrorCode::kBadPicture);
@@ -67,7 +67,7 @@ TEST_F(ActivationTest, ImageThatCannotGiveItsPictureEndsActivationThere) {
 TEST_F(ActivationTest, FailureStatusOfTheFirstPictureIsARuntimeError) {
   rt.set_picture_status = form::Status::kFailed;
   try {
-    w.Form_Activate();
+    w.OnActivate();
     FAIL() << "activation went on";
   } catch (const form::RuntimeError& error) {
     EXPECT_EQ(error.code(), form::ErrorCode::kOperationFailed);

@@ -25,20 +25,21 @@ TEST_F(ErrorReportTest, FailingEndSequenceIsReportedWithStatusOne) {
       if (by_key) {
         Key(u'\x1b');
       } else {
-        w.Picture1_DblClick();
+        w.OnPicture1DblClick();
       }
     });
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(report, "hydraulic-hybrid: run-time error: Operation failed: Hide returned status -1\n");
+    EXPECT_EQ(report, "hydraulic-hybrid: run-time error: operation failed: hiding the window returned status -1\n");
   }
 }
 
 TEST_F(ErrorReportTest, DamagedPictureIsReportedWithStatusOne) {
   rt.failing_image = 7;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(form::RunReportingErrors([&] { w.Form_Activate(); }), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "hydraulic-hybrid: run-time error: Invalid picture: Image7\n");
+  EXPECT_EQ(form::RunReportingErrors([&] { w.OnActivate(); }), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "hydraulic-hybrid: run-time error: picture cannot be decoded: Image7\n");
 }
 
 }  // namespace

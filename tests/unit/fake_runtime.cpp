@@ -39,7 +39,7 @@ Runtime::Runtime() : picture_box_(std::make_shared<Box>(*this)) {
 
 std::shared_ptr<form::ImageControl> Runtime::Image(int number) { return images_.at(number); }
 
-void Runtime::DoEvents() {
+void Runtime::ProcessPendingEvents() {
   ++do_events_calls;
   log.emplace_back("events");
   if (const auto it = script_.find(do_events_calls); it != script_.end()) {
@@ -48,7 +48,7 @@ void Runtime::DoEvents() {
   if (do_events_calls == stop_at_call) throw RunStopped{};
 }
 
-void Runtime::CountedLoop(form::Variant& counter, form::Variant start, form::Variant end, form::Variant step) {
+void Runtime::CountedLoop(form::Value& counter, form::Value start, form::Value end, form::Value step) {
   log.emplace_back("loop");
   passes.push_back(form::RunEmptyLoop(counter, start, end, step));
 }

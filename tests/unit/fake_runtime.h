@@ -21,7 +21,7 @@ struct Picture final : form::Picture {
 
 // Thrown by End(): the program would have ended here.
 struct ProgramEnded {};
-// Thrown by DoEvents() once the chosen number of calls is reached, so that a
+// Thrown by ProcessPendingEvents() once the chosen number of calls is reached, so that a
 // test gets control back from the endless playback loop.
 struct RunStopped {};
 
@@ -31,8 +31,8 @@ class Runtime final : public form::FormRuntime {
 
   std::shared_ptr<form::PictureBox> Picture1() override { return picture_box_; }
   std::shared_ptr<form::ImageControl> Image(int number) override;
-  void DoEvents() override;
-  void CountedLoop(form::Variant& counter, form::Variant start, form::Variant end, form::Variant step) override;
+  void ProcessPendingEvents() override;
+  void CountedLoop(form::Value& counter, form::Value start, form::Value end, form::Value step) override;
   form::Status HideWindow() override;
   [[noreturn]] void End() override;
 
@@ -40,7 +40,7 @@ class Runtime final : public form::FormRuntime {
   void At(int call, std::function<void()> action) { script_[call].push_back(std::move(action)); }
 
   // Settings of a test.
-  int stop_at_call = 0;   // DoEvents throws RunStopped on this call, after its actions
+  int stop_at_call = 0;   // ProcessPendingEvents throws RunStopped on this call, after its actions
   int failing_image = 0;  // the Image control that cannot give its picture
   form::Status set_picture_status = form::Status::kOk;
   form::Status hide_status = form::Status::kOk;

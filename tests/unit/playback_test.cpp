@@ -7,7 +7,7 @@
 
 namespace {
 
-using form::Variant;
+using form::Value;
 
 using PlaybackTest = WindowFixture;
 
@@ -35,7 +35,7 @@ TEST_F(PlaybackTest, RunningBackwardWrapsFromZeroToSeventeen) {
 // The run states between passes, as (n, m, mm).
 struct RunState {
   const char* name;
-  Variant n, m, mm;
+  Value n, m, mm;
 };
 const RunState kStarted{"started", I16(1), kEmpty, kEmpty};
 const RunState kForward{"forward", I16(1), I16(0), I16(1)};
@@ -86,7 +86,7 @@ TEST_F(PlaybackTest, EveryCommandFromEveryRunState) {
         window.mm = test.before.mm;
       });
       runtime.stop_at_call = AfterPass(2);
-      EXPECT_THROW(window.Form_Activate(), fake::RunStopped);
+      EXPECT_THROW(window.OnActivate(), fake::RunStopped);
 
       const int expected = ((start + test.outcome.frames) % 18 + 18) % 18;
       EXPECT_EQ(runtime.shown.back(), expected);
@@ -128,7 +128,7 @@ TEST_F(PlaybackTest, PictureIsSetOnEveryPassAlsoWhenStopped) {
 
 TEST_F(PlaybackTest, DelayStepMakesFloorOfKPlusOneEmptyPasses) {
   const struct {
-    Variant k;
+    Value k;
     std::uint64_t passes;
   } cases[] = {
       {I32(1000000), 1000001}, {I16(10000), 10001}, {F32(0.0F), 1}, {F32(0.5F), 1},
@@ -140,7 +140,7 @@ TEST_F(PlaybackTest, DelayStepMakesFloorOfKPlusOneEmptyPasses) {
     QuibHydraulicHybrid window(runtime);
     runtime.At(AfterPass(1), [&] { window.k = test.k; });
     runtime.stop_at_call = AfterPass(2);
-    EXPECT_THROW(window.Form_Activate(), fake::RunStopped);
+    EXPECT_THROW(window.OnActivate(), fake::RunStopped);
     ASSERT_EQ(runtime.passes.size(), 2U);
     EXPECT_EQ(runtime.passes[0], 1000001U);
     EXPECT_EQ(runtime.passes[1], test.passes);
@@ -169,14 +169,14 @@ TEST_F(PlaybackTest, PictureIndexOutsideTheTableIsARuntimeError) {
     });
     runtime.stop_at_call = AfterPass(2);
     if (test.shown) {
-      EXPECT_THROW(window.Form_Activate(), fake::RunStopped);
+      EXPECT_THROW(window.OnActivate(), fake::RunStopped);
       EXPECT_EQ(runtime.shown.back(), *test.shown);
     } else {
       try {
-        window.Form_Activate();
+        window.OnActivate();
         ADD_FAILURE() << "no error";
       } catch (const form::RuntimeError& error) {
-        EXPECT_EQ(error.code(), form::ErrorCode::kSubscriptOutOfRange);
+        EXPECT_EQ(error.code(), form::ErrorCode::kIndexOutOfRange);
       }
       EXPECT_EQ(runtime.shown.size(), 2U) << "a picture was set after the failed test";
     }
@@ -186,7 +186,7 @@ TEST_F(PlaybackTest, PictureIndexOutsideTheTableIsARuntimeError) {
 TEST_F(PlaybackTest, FailureStatusOfAPassPictureIsARuntimeError) {
   rt.At(AfterPass(1), [this] { rt.set_picture_status = form::Status::kFailed; });
   try {
-    w.Form_Activate();
+    w.OnActivate();
     FAIL() << "no error";
   } catch (const form::RuntimeError& error) {
     EXPECT_EQ(error.code(), form::ErrorCode::kOperationFailed);

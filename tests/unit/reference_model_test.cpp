@@ -10,19 +10,19 @@
 
 namespace {
 
-using form::Variant;
+using form::Value;
 
 // A value as the model sees it: empty or a small integer.
-using Value = std::optional<int>;
+using ModelNumber = std::optional<int>;
 
-Value ModelValue(const Variant& v) {
+ModelNumber ModelValue(const Value& v) {
   if (v.IsEmpty()) return std::nullopt;
-  EXPECT_EQ(v.kind(), form::Kind::kInteger);
-  return v.integer();
+  EXPECT_EQ(v.kind(), form::Kind::kInt16);
+  return v.int16();
 }
 
 struct RunState {
-  Value n, m, mm;
+  ModelNumber n, m, mm;
   bool operator<(const RunState& o) const { return std::tie(n, m, mm) < std::tie(o.n, o.m, o.mm); }
   bool operator==(const RunState& o) const { return std::tie(n, m, mm) == std::tie(o.n, o.m, o.mm); }
 };
@@ -42,7 +42,7 @@ struct Effect {
   int frames;
   RunState after;
 };
-Effect Consume(int command, Value m, Value mm) {
+Effect Consume(int command, ModelNumber m, ModelNumber mm) {
   const bool run_in_force = m == 1 || mm == 1;
   switch (command) {
     case -1: return {-2, kBackward};
@@ -114,11 +114,11 @@ TEST_P(ReferenceModelTest, EveryPassMatchesTheModel) {
     rt.At(AfterPass(p), [&, p] {
       expected.push_back(model.Pass());
       const RunState run{ModelValue(w.n), ModelValue(w.m), ModelValue(w.mm)};
-      ASSERT_TRUE(w.l.kind() == form::Kind::kInteger && w.l.integer() >= 0 && w.l.integer() <= 17) << "pass " << p;
+      ASSERT_TRUE(w.l.kind() == form::Kind::kInt16 && w.l.int16() >= 0 && w.l.int16() <= 17) << "pass " << p;
       ASSERT_FALSE(run.m == 1 && run.mm == 1) << "pass " << p;
       ASSERT_TRUE(!run.n || *run.n == 0 || *run.n == 1) << "pass " << p;
       ASSERT_EQ(run, model.run) << "pass " << p;
-      ASSERT_EQ(w.l.integer(), model.l) << "pass " << p;
+      ASSERT_EQ(w.l.int16(), model.l) << "pass " << p;
 
       // Input for the next pass, to the window and the model alike. Pointer
       // moves near the left edge keep the pace fast in normal mode.
@@ -134,7 +134,7 @@ TEST_P(ReferenceModelTest, EveryPassMatchesTheModel) {
           Move(0.01F, y);
           model.Move(y);
         } else {
-          w.Picture1_Click();
+          w.OnPicture1Click();
           model.Click();
         }
       }

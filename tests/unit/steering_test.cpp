@@ -8,15 +8,15 @@
 
 namespace {
 
-using form::Variant;
+using form::Value;
 
 using KeyTest = WindowFixture;
 
 TEST_F(KeyTest, EachCharacterStoresItsCommandOrTogglesThePanel) {
   const struct {
     char16_t character;
-    Variant n;  // kEmpty: n is left alone
-    Variant rrr;
+    Value n;  // kEmpty: n is left alone
+    Value rrr;
   } cases[] = {
       {u'-', I16(-1), kEmpty},
       {u'+', I16(3), kEmpty},
@@ -41,7 +41,7 @@ TEST_F(KeyTest, EachCharacterStoresItsCommandOrTogglesThePanel) {
     QuibHydraulicHybrid window(runtime);
     std::int16_t code = static_cast<std::int16_t>(test.character);
     const std::int16_t before = code;
-    window.Picture1_KeyPress(code);
+    window.OnPicture1KeyPress(code);
     EXPECT_EQ(code, before) << "the character was changed";
     EXPECT_EQ(window.n, test.n);
     EXPECT_EQ(window.rrr, test.rrr);
@@ -98,13 +98,13 @@ TEST_F(KeyTest, RunsForwardAndBackwardTwoFramesAtOnce) {
 
 TEST_F(KeyTest, EscapeRunsTheEndSequence) {
   std::int16_t escape = 27;
-  EXPECT_THROW(w.Picture1_KeyPress(escape), fake::ProgramEnded);
+  EXPECT_THROW(w.OnPicture1KeyPress(escape), fake::ProgramEnded);
   EXPECT_EQ(rt.log, (std::vector<std::string>{"hide", "end"}));
 }
 
 TEST_F(KeyTest, EscapeWhileLoadingEndsBeforeAnyStartValue) {
   rt.At(3, [this] { Key(u'\x1b'); });
-  EXPECT_THROW(w.Form_Activate(), fake::ProgramEnded);
+  EXPECT_THROW(w.OnActivate(), fake::ProgramEnded);
   EXPECT_EQ(rt.do_events_calls, 3);
   EXPECT_EQ(w.n, kEmpty);
   EXPECT_EQ(PictureTableProbe::Entry(w, 4), nullptr);
@@ -116,7 +116,7 @@ TEST_F(KeyTest, InputWhileLoading) {
     const char* name;
     std::vector<std::function<void(WindowFixture&)>> loading;  // one per loading call, from the first
     std::vector<int> pictures;                                 // passes 1 to 4
-    Variant nm, n1, rrr;
+    Value nm, n1, rrr;
   } cases[] = {
       {"a key alone is overwritten", {[](WindowFixture& f) { f.Key(u'-'); }}, {1, 2, 3, 4}, kEmpty, kEmpty, kEmpty},
       {"odd spaces start on the panel",
@@ -133,19 +133,19 @@ TEST_F(KeyTest, InputWhileLoading) {
        kEmpty,
        I16(0)},
       {"one click: mouse-step mode on, still running",
-       {[](WindowFixture& f) { f.w.Picture1_Click(); }},
+       {[](WindowFixture& f) { f.w.OnPicture1Click(); }},
        {1, 2, 3, 4},
        I16(1),
        kEmpty,
        kEmpty},
       {"two clicks: mode off again",
-       {[](WindowFixture& f) { f.w.Picture1_Click(); }, [](WindowFixture& f) { f.w.Picture1_Click(); }},
+       {[](WindowFixture& f) { f.w.OnPicture1Click(); }, [](WindowFixture& f) { f.w.OnPicture1Click(); }},
        {1, 2, 3, 4},
        I16(0),
        kEmpty,
        kEmpty},
       {"\"-\" then a click saves the command",
-       {[](WindowFixture& f) { f.Key(u'-'); }, [](WindowFixture& f) { f.w.Picture1_Click(); }},
+       {[](WindowFixture& f) { f.Key(u'-'); }, [](WindowFixture& f) { f.w.OnPicture1Click(); }},
        {1, 2, 3, 4},
        I16(1),
        I16(-1),
@@ -173,18 +173,18 @@ using ClickTest = WindowFixture;
 
 TEST_F(ClickTest, CommandSavedWhileLoadingIsAppliedAfterLeavingTheMode) {
   rt.At(1, [this] { Key(u'-'); });
-  rt.At(2, [this] { w.Picture1_Click(); });
+  rt.At(2, [this] { w.OnPicture1Click(); });
   FastAfter(1);
-  rt.At(AfterPass(3), [this] { w.Picture1_Click(); });
+  rt.At(AfterPass(3), [this] { w.OnPicture1Click(); });
   Run(6);
   // Leaving restores n -1 (m and mm empty): two back, then backward.
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 2, 3, 1, 0, 17}));
 }
 
 TEST_F(ClickTest, ClickWhileLoadingThenLeavingStopsWithAnEmptyRunState) {
-  rt.At(5, [this] { w.Picture1_Click(); });
+  rt.At(5, [this] { w.OnPicture1Click(); });
   FastAfter(1);
-  rt.At(AfterPass(2), [this] { w.Picture1_Click(); });
+  rt.At(AfterPass(2), [this] { w.OnPicture1Click(); });
   Run(5);
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 2, 2, 2, 2}));
   EXPECT_EQ(w.n, kEmpty);
@@ -196,8 +196,8 @@ TEST_F(ClickTest, TwoClicksBetweenPassesPutBackWhatWasJustSaved) {
   FastAfter(1);
   rt.At(AfterPass(2), [this] {
     Key(u'+');
-    w.Picture1_Click();
-    w.Picture1_Click();
+    w.OnPicture1Click();
+    w.OnPicture1Click();
   });
   Run(3);
   EXPECT_EQ(w.nm, I16(0));
@@ -211,13 +211,13 @@ TEST_F(ClickTest, LeavingResumesTheSavedRunFromTheFrameTheStepsReached) {
   FastAfter(1);
   rt.At(AfterPass(1), [this] { Key(u'-'); });  // pass 2: 17, then backward
   rt.At(AfterPass(3), [this] {
-    w.Picture1_Click();
+    w.OnPicture1Click();
     Move(1.0F, 5.0F);  // first move in the mode: forward and stop, in place while a run is in force
   });
   rt.At(AfterPass(4), [this] { Move(1.0F, 6.0F); });  // down: one forward
   rt.At(AfterPass(5), [this] { Move(1.0F, 2.0F); });  // up: one back
   rt.At(AfterPass(6), [this] { Move(1.0F, 1.0F); });  // up again: overwritten by the leaving click
-  rt.At(AfterPass(6), [this] { w.Picture1_Click(); });
+  rt.At(AfterPass(6), [this] { w.OnPicture1Click(); });
   Run(8);
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 17, 16, 16, 17, 16, 15, 14}));
   EXPECT_EQ(w.n, I16(1));
@@ -230,16 +230,16 @@ TEST_F(ClickTest, OneShotCodeWaitingAtEntryIsAppliedTwice) {
   FastAfter(1);
   rt.At(AfterPass(2), [this] {
     Key(u'.');
-    w.Picture1_Click();
+    w.OnPicture1Click();
   });
-  rt.At(AfterPass(4), [this] { w.Picture1_Click(); });
+  rt.At(AfterPass(4), [this] { w.OnPicture1Click(); });
   Run(6);
   // "." from the started state steps once on pass 3, and again after leaving.
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 2, 3, 3, 4, 4}));
 }
 
 TEST_F(ClickTest, DoubleClickRunsTheEndSequence) {
-  EXPECT_THROW(w.Picture1_DblClick(), fake::ProgramEnded);
+  EXPECT_THROW(w.OnPicture1DblClick(), fake::ProgramEnded);
   EXPECT_EQ(rt.log, (std::vector<std::string>{"hide", "end"}));
 }
 
@@ -251,7 +251,7 @@ TEST_F(ClickTest, FailingWindowOperationEndsInTheRuntimeErrorInsteadOfTheEnd) {
       if (by_key) {
         Key(u'\x1b');
       } else {
-        w.Picture1_DblClick();
+        w.OnPicture1DblClick();
       }
       ADD_FAILURE() << "returned";
     } catch (const form::RuntimeError& error) {
@@ -285,12 +285,12 @@ TEST_F(PointerTest, NormalModeSetsThePaceFromTheExactProductRoundedOnce) {
       std::int16_t shift = 4;
       float x = test.x;
       float y = test.y;
-      window.Picture1_MouseMove(button, shift, x, y);
+      window.OnPicture1MouseMove(button, shift, x, y);
       EXPECT_EQ(x, test.x);
       EXPECT_EQ(y, test.y);
     });
     runtime.stop_at_call = AfterPass(2);
-    EXPECT_THROW(window.Form_Activate(), fake::RunStopped);
+    EXPECT_THROW(window.OnActivate(), fake::RunStopped);
     EXPECT_EQ(window.k, F32(test.k));
     EXPECT_EQ(runtime.passes.back(), test.passes);
     EXPECT_EQ(window.n, I16(1)) << "the run goes on";
@@ -318,7 +318,7 @@ TEST_F(PointerTest, MouseStepModeStepsByTheDirectionOfEachMove) {
   w.nm = I16(1);
   const struct {
     float y;
-    Variant n;
+    Value n;
   } moves[] = {{4.0F, I16(2)}, {5.0F, I16(2)}, {3.0F, I16(-2)}, {3.0F, I16(2)}};
   for (const auto& move : moves) {
     Move(7.0F, move.y);
@@ -329,12 +329,12 @@ TEST_F(PointerTest, MouseStepModeStepsByTheDirectionOfEachMove) {
 }
 
 TEST_F(PointerTest, ReenteringComparesWithTheLastMoveOfTheEarlierStay) {
-  w.Picture1_Click();
+  w.OnPicture1Click();
   Move(1.0F, 6.0F);
-  w.Picture1_Click();
+  w.OnPicture1Click();
   Move(1.0F, 1.0F);  // normal mode: only the pace
   Move(1.0F, 9.0F);
-  w.Picture1_Click();
+  w.OnPicture1Click();
   Move(1.0F, 5.0F);  // above 6
   EXPECT_EQ(w.n, I16(-2));
 }
@@ -342,7 +342,7 @@ TEST_F(PointerTest, ReenteringComparesWithTheLastMoveOfTheEarlierStay) {
 TEST_F(PointerTest, TwoMovesBeforeAPassOnlyTheLastCounts) {
   FastAfter(1);
   rt.At(AfterPass(2), [this] {
-    w.Picture1_Click();
+    w.OnPicture1Click();
     Move(1.0F, 4.0F);
     Move(1.0F, 8.0F);
     Move(1.0F, 3.0F);

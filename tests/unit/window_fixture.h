@@ -13,14 +13,14 @@
 
 namespace form {
 // In tests, equal means the same kind and the same value.
-inline bool operator==(const Variant& a, const Variant& b) { return Identical(a, b); }
-void PrintTo(const Variant& v, std::ostream* os);
+inline bool operator==(const Value& a, const Value& b) { return Identical(a, b); }
+void PrintTo(const Value& v, std::ostream* os);
 }  // namespace form
 
-inline form::Variant I16(std::int16_t v) { return form::Variant::Integer(v); }
-inline form::Variant I32(std::int32_t v) { return form::Variant::Long(v); }
-inline form::Variant F32(float v) { return form::Variant::Single(v); }
-inline const form::Variant kEmpty{};
+inline form::Value I16(std::int16_t v) { return form::Value::Int16(v); }
+inline form::Value I32(std::int32_t v) { return form::Value::Int32(v); }
+inline form::Value F32(float v) { return form::Value::Float32(v); }
+inline const form::Value kEmpty{};
 
 class WindowFixture : public ::testing::Test {
  public:
@@ -32,7 +32,7 @@ class WindowFixture : public ::testing::Test {
   // Runs activation, then `passes` passes of the playback loop.
   void Run(int passes) {
     rt.stop_at_call = AfterPass(passes);
-    EXPECT_THROW(w.Form_Activate(), fake::RunStopped);
+    EXPECT_THROW(w.OnActivate(), fake::RunStopped);
   }
 
   // The pictures shown by passes 1, 2, ...
@@ -41,12 +41,12 @@ class WindowFixture : public ::testing::Test {
 
   void Key(char16_t character) {
     std::int16_t code = static_cast<std::int16_t>(character);
-    w.Picture1_KeyPress(code);
+    w.OnPicture1KeyPress(code);
   }
   void Move(float x, float y) {
     std::int16_t button = 0;
     std::int16_t shift = 0;
-    w.Picture1_MouseMove(button, shift, x, y);
+    w.OnPicture1MouseMove(button, shift, x, y);
   }
   // Makes the passes after pass p cheap: only the count of empty passes matters.
   void FastAfter(int p) {
