@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <string>
 
@@ -70,17 +71,16 @@ Rank WholeNumberRank(const Value& a, const Value& b) {
   return std::max(RankOf(a), RankOf(b)) == Rank::kInt16 ? Rank::kInt16 : Rank::kInt32;
 }
 
-// -1 below, 0 equal, 1 above. A string orders after every number and empty
-// counts as the empty string against a string.
-int Order(const Value& a, const Value& b) {
+// A string orders after every number and empty counts as the empty string
+// against a string. A NaN is unordered against everything, so every test but
+// "not equal" fails on it, as in IEEE comparison.
+std::partial_ordering Order(const Value& a, const Value& b) {
   const bool a_string = a.kind() == Kind::kString;
   const bool b_string = b.kind() == Kind::kString;
-  if (a_string && b_string) return (a.character() > b.character()) - (a.character() < b.character());
-  if (a_string) return 1;
-  if (b_string) return -1;
-  const double x = NumberOf(a);
-  const double y = NumberOf(b);
-  return (x > y) - (x < y);
+  if (a_string && b_string) return a.character() <=> b.character();
+  if (a_string) return std::partial_ordering::greater;
+  if (b_string) return std::partial_ordering::less;
+  return NumberOf(a) <=> NumberOf(b);
 }
 
 std::int64_t RoundedInteger(const Value& v) {

@@ -86,7 +86,8 @@ Value Mul(const Value& a, const Value& b);
 // both operands are, else 32-bit. A divisor of 0 is the division-by-zero error.
 Value Mod(const Value& a, const Value& b);
 
-// Comparisons giving a plain truth value for a branch.
+// Comparisons giving a plain truth value for a branch. With a NaN on either
+// side only TestNe holds.
 bool TestEq(const Value& a, const Value& b);
 bool TestNe(const Value& a, const Value& b);
 bool TestGe(const Value& a, const Value& b);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <ostream>
 
 #include "platform/paced_loop.h"
@@ -30,6 +31,8 @@ const LoopCase kLoops[] = {
     {"FloatFraction", Value::Float32(2.75F), 3, Value::Int16(3)},
     {"NegativeFloat", Value::Float32(-0.5F), 0, Value::Int16(0)},
     {"Empty", Value(), 1, Value::Int16(1)},
+    // No counter lies at or below a NaN: the loop ends before its first pass.
+    {"NaN", Value::Float32(std::numeric_limits<float>::quiet_NaN()), 0, Value::Int16(0)},
 };
 
 class CountedLoop : public testing::TestWithParam<LoopCase> {};

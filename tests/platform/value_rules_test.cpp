@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "platform/runtime_error.h"
@@ -72,6 +73,40 @@ TEST(Comparisons, FloatsCompareExactly) {
   EXPECT_FALSE(form::TestEq(F32(std::nextafter(3.0F, 4.0F)), I16(3)));
   EXPECT_TRUE(form::TestEq(F32(13.671875F), F32(13.671875F)));
 }
+
+struct ComparisonCase {
+  const char* name;
+  Value a, b;
+  bool eq, ne, ge;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* os) { *os << c.name; }
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+const ComparisonCase kComparisons[] = {
+    {"EqualNumbers", I16(3), F32(3.0F), true, false, true},
+    {"Below", I32(2), I16(3), false, true, false},
+    {"NaNOnTheLeft", F32(kNaN), I16(3), false, true, false},
+    {"NaNOnTheRight", I16(3), F32(kNaN), false, true, false},
+    {"NaNAgainstItself", F32(kNaN), F32(kNaN), false, true, false},
+    {"NaNAgainstEmpty", F32(kNaN), Value(), false, true, false},
+};
+
+class Comparison : public testing::TestWithParam<ComparisonCase> {};
+
+// The plain tests and the typed truth values must agree.
+TEST_P(Comparison, EqNeGe) {
+  const ComparisonCase& c = GetParam();
+  EXPECT_EQ(form::TestEq(c.a, c.b), c.eq);
+  EXPECT_EQ(form::TestNe(c.a, c.b), c.ne);
+  EXPECT_EQ(form::TestGe(c.a, c.b), c.ge);
+  EXPECT_TRUE(Identical(form::CompareEq(c.a, c.b), Value::Truth(c.eq)));
+  EXPECT_TRUE(Identical(form::CompareNe(c.a, c.b), Value::Truth(c.ne)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Comparison, testing::ValuesIn(kComparisons),
+                         [](const testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
 
 TEST(CharString, NegativeCodesConvertAsTheir16BitPattern) {
   EXPECT_TRUE(Identical(form::CharString(-1), Value::Char(0xFFFF)));
