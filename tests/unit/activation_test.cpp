@@ -57,7 +57,7 @@ TEST_F(ActivationTest, ImageThatCannotGiveItsPictureEndsActivationThere) {
   }
   for (int i = 0; i <= 5; ++i) EXPECT_NE(PictureTableProbe::Entry(w, i), nullptr) << i;
   for (int i = 6; i <= 18; ++i) EXPECT_EQ(PictureTableProbe::Entry(w, i), nullptr) << i;
-  EXPECT_EQ(rt.do_events_calls, 5);
+  EXPECT_EQ(rt.event_processing_calls, 5);
   EXPECT_EQ(rt.shown, std::vector<int>{0});
   EXPECT_EQ(w.n, kEmpty);
   EXPECT_EQ(w.k, kEmpty);
@@ -72,7 +72,7 @@ TEST_F(ActivationTest, FailureStatusOfTheFirstPictureIsARuntimeError) {
   } catch (const form::RuntimeError& error) {
     EXPECT_EQ(error.code(), form::ErrorCode::kOperationFailed);
   }
-  EXPECT_EQ(rt.do_events_calls, 0);
+  EXPECT_EQ(rt.event_processing_calls, 0);
 }
 
 }  // namespace

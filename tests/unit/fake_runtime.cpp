@@ -40,12 +40,12 @@ Runtime::Runtime() : picture_box_(std::make_shared<Box>(*this)) {
 std::shared_ptr<form::ImageControl> Runtime::Image(int number) { return images_.at(number); }
 
 void Runtime::ProcessPendingEvents() {
-  ++do_events_calls;
+  ++event_processing_calls;
   log.emplace_back("events");
-  if (const auto it = script_.find(do_events_calls); it != script_.end()) {
+  if (const auto it = script_.find(event_processing_calls); it != script_.end()) {
     for (auto& action : it->second) action();
   }
-  if (do_events_calls == stop_at_call) throw RunStopped{};
+  if (event_processing_calls == stop_at_call) throw RunStopped{};
 }
 
 void Runtime::CountedLoop(form::Value& counter, form::Value start, form::Value end, form::Value step) {

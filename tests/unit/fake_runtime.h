@@ -49,7 +49,7 @@ class Runtime final : public form::FormRuntime {
   std::vector<std::string> log;       // "image N", "show P", "loop", "events", "hide", "end"
   std::vector<int> shown;             // every picture put into Picture1, in order
   std::vector<std::uint64_t> passes;  // empty passes of each counted loop
-  int do_events_calls = 0;
+  int event_processing_calls = 0;
 
  private:
   class Box;

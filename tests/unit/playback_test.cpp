@@ -123,7 +123,7 @@ TEST_F(PlaybackTest, PictureIsSetOnEveryPassAlsoWhenStopped) {
   Run(5);
   EXPECT_EQ(PassPictures(), (std::vector<int>{1, 1, 1, 1, 1}));
   EXPECT_EQ(rt.passes.size(), 5U);
-  EXPECT_EQ(rt.do_events_calls, AfterPass(5));
+  EXPECT_EQ(rt.event_processing_calls, AfterPass(5));
 }
 
 TEST_F(PlaybackTest, DelayStepMakesFloorOfKPlusOneEmptyPasses) {
@@ -191,7 +191,7 @@ TEST_F(PlaybackTest, FailureStatusOfAPassPictureIsARuntimeError) {
   } catch (const form::RuntimeError& error) {
     EXPECT_EQ(error.code(), form::ErrorCode::kOperationFailed);
   }
-  EXPECT_EQ(rt.do_events_calls, AfterPass(1));
+  EXPECT_EQ(rt.event_processing_calls, AfterPass(1));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(KeyTest, EscapeRunsTheEndSequence) {
 TEST_F(KeyTest, EscapeWhileLoadingEndsBeforeAnyStartValue) {
   rt.At(3, [this] { Key(u'\x1b'); });
   EXPECT_THROW(w.OnActivate(), fake::ProgramEnded);
-  EXPECT_EQ(rt.do_events_calls, 3);
+  EXPECT_EQ(rt.event_processing_calls, 3);
   EXPECT_EQ(w.n, kEmpty);
   EXPECT_EQ(PictureTableProbe::Entry(w, 4), nullptr);
 }
