@@ -54,7 +54,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 // Quietly, on the bench's own server only.
 void StartOn(Child& child, const std::vector<std::string>& argv, const std::string& display) {
-  child.Start(argv, {"DISPLAY=" + display, "WAYLAND_DISPLAY"}, -1, true);
+  child.Start(argv, {"DISPLAY=" + display, "WAYLAND_DISPLAY"}, -1, "/dev/null");
 }
 
 // Windows measured here may vanish under a request (their program ending);

@@ -3,34 +3,42 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
-
-#include "platform/runtime_error.h"
 
 namespace form {
 
 namespace {
+
 constexpr const char* kProgram = "hydraulic-hybrid";
+
+bool DisplayConfigured() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
-void ReportRunTimeError(std::string_view what) {
+}  // namespace
+
+void ReportRunTimeError(std::string_view what, SDL_Window* owner) {
   const std::string text(what);
   std::fprintf(stderr, "%s: run-time error: %s\n", kProgram, text.c_str());
   std::fflush(stderr);
+  if (!DisplayConfigured()) return;
   const std::string message = "Run-time error:\n\n" + text;
-  // The report on stderr stands alone when no box can be shown.
-  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgram, message.c_str(), nullptr));
+  // The line on stderr stands alone when no box can be shown.
+  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgram, message.c_str(), owner));
 }
 
-int RunReportingErrors(const std::function<void()>& program) {
+int RunReportingErrors(const std::function<void()>& program, const std::function<SDL_Window*()>& owner) {
   try {
     program();
     return 0;
-  } catch (const RuntimeError& error) {
-    ReportRunTimeError(error.what());
   } catch (const std::exception& error) {
-    ReportRunTimeError(error.what());
+    ReportRunTimeError(error.what(), owner ? owner() : nullptr);
   }
   return 1;
 }

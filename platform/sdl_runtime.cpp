@@ -239,6 +239,8 @@ void SdlRuntime::Run(FormEvents& events) {
   }
 }
 
+SDL_Window* SdlRuntime::window() const { return state_->window.get(); }
+
 std::shared_ptr<PictureBox> SdlRuntime::Picture1() { return state_->picture1; }
 
 std::shared_ptr<ImageControl> SdlRuntime::Image(int number) {

@@ -6,6 +6,8 @@
 
 #include "platform/form_runtime.h"
 
+struct SDL_Window;
+
 namespace form {
 
 class SdlRuntime final : public FormRuntime {
@@ -21,6 +23,9 @@ class SdlRuntime final : public FormRuntime {
   // on dispatches events to `events`. Never returns; run-time errors from the
   // handlers pass through.
   [[noreturn]] void Run(FormEvents& events);
+
+  // The window on the screen, for a message box that belongs to it.
+  SDL_Window* window() const;
 
   std::shared_ptr<PictureBox> Picture1() override;
   std::shared_ptr<ImageControl> Image(int number) override;

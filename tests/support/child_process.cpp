@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 
 Child::~Child() { Kill(); }
 
-void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd, bool quiet) {
+void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd,
+                  const std::string& output) {
   (void)std::fflush(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
@@ -34,10 +35,11 @@ void Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
     } else {
       close_range(3, ~0U, 0);
     }
-    if (quiet) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
+    if (!output.empty()) {
+      const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (file < 0) _exit(127);
+      dup2(file, 1);
+      dup2(file, 2);
     }
     for (const auto& entry : env) {
       const auto eq = entry.find('=');
@@ -102,7 +104,7 @@ std::string StartXvfb(Child& server, int width, int height, const std::vector<st
       "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
       "-nolisten", "tcp"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
-  server.Start(argv, {}, write_fd, true);
+  server.Start(argv, {}, write_fd, "/dev/null");
   close(write_fd);
 
   std::string number;

@@ -21,10 +21,11 @@ class Child {
 
   // Starts argv (a path, or a name looked up along PATH). Each env entry
   // "NAME=value" is set in the child, a bare "NAME" is removed. keep_fd stays
-  // open in the child; every other descriptor above stderr is closed. quiet
-  // sends the child's stdout and stderr to /dev/null.
+  // open in the child; every other descriptor above stderr is closed. A
+  // non-empty output names the file (/dev/null, say) that takes the child's
+  // stdout and stderr in place of this process's own.
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, int keep_fd = -1,
-             bool quiet = false);
+             const std::string& output = {});
   pid_t pid() const { return pid_; }
   bool Running();
   // The wait status once it has ended, or nothing if it is still running

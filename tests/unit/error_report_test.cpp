@@ -1,45 +1,112 @@
 // A run-time error that leaves the window ends in one report and status 1.
+// Without a display the line on stderr is the whole report: no message box is
+// tried, so whichever dialog programs a machine holds, nothing else is printed.
 #include "platform/error_report.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/unit/window_fixture.h"
 
 namespace {
 
-class ErrorReportTest : public WindowFixture {
- protected:
-  // No display: the message box cannot show, so nothing waits for a user.
-  void SetUp() override {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+// An environment variable set or removed for one test, then put back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
   }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() { Set(old_); }
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
-TEST_F(ErrorReportTest, FailingEndSequenceIsReportedWithStatusOne) {
+// The ways of having no display configured.
+struct NoDisplay {
+  const char* name;
+  std::optional<std::string> display, wayland_display;
+};
+
+void PrintTo(const NoDisplay& c, std::ostream* os) { *os << c.name; }
+
+class ErrorReportTest : public WindowFixture, public testing::WithParamInterface<NoDisplay> {
+ protected:
+  // A dialog program that a box might fall back to, first on PATH: it says so
+  // on stderr, as a real one does when it finds no display, and leaves a mark.
+  void SetUp() override {
+    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
+    std::ofstream(bin_ + "/zenity") << "#!/bin/sh\necho 'zenity: cannot open display' >&2\ntouch '" << mark_ << "'\n";
+    ASSERT_EQ(chmod((bin_ + "/zenity").c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    std::remove(mark_.c_str());
+    std::remove((bin_ + "/zenity").c_str());
+    rmdir(bin_.c_str());
+  }
+
+  // Runs the program under the test's environment, capturing stderr.
+  int Report(const std::function<void()>& program) {
+    const ScopedEnv path("PATH", bin_ + ":" + std::getenv("PATH"));
+    const ScopedEnv display("DISPLAY", GetParam().display);
+    const ScopedEnv wayland_display("WAYLAND_DISPLAY", GetParam().wayland_display);
+    testing::internal::CaptureStderr();
+    const int status = form::RunReportingErrors(program);
+    stderr_ = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  bool DialogRan() const { return access(mark_.c_str(), F_OK) == 0; }
+
+  std::string stderr_;
+
+ private:
+  const std::string bin_ = testing::TempDir() + "error-report-bin-" + std::to_string(getpid());
+  const std::string mark_ = bin_ + "-dialog-ran";
+};
+
+TEST_P(ErrorReportTest, FailingEndSequenceIsReportedWithStatusOne) {
   rt.hide_status = form::Status::kFailed;
   for (const bool by_key : {false, true}) {
-    testing::internal::CaptureStderr();
-    const int status = form::RunReportingErrors([&] {
+    const int status = Report([&] {
       if (by_key) {
         Key(u'\x1b');
       } else {
         w.OnPicture1DblClick();
       }
     });
-    const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(report, "hydraulic-hybrid: run-time error: operation failed: hiding the window returned status -1\n");
+    EXPECT_EQ(stderr_, "hydraulic-hybrid: run-time error: operation failed: hiding the window returned status -1\n");
   }
+  EXPECT_FALSE(DialogRan());
 }
 
-TEST_F(ErrorReportTest, DamagedPictureIsReportedWithStatusOne) {
+TEST_P(ErrorReportTest, DamagedPictureIsReportedWithStatusOne) {
   rt.failing_image = 7;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(form::RunReportingErrors([&] { w.OnActivate(); }), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "hydraulic-hybrid: run-time error: picture cannot be decoded: Image7\n");
+  EXPECT_EQ(Report([&] { w.OnActivate(); }), 1);
+  EXPECT_EQ(stderr_, "hydraulic-hybrid: run-time error: picture cannot be decoded: Image7\n");
+  EXPECT_FALSE(DialogRan());
 }
+
+INSTANTIATE_TEST_SUITE_P(NoDisplay, ErrorReportTest,
+                         testing::Values(NoDisplay{"Unset", std::nullopt, std::nullopt}, NoDisplay{"Empty", "", ""},
+                                         NoDisplay{"EmptyX11", "", std::nullopt}),
+                         [](const testing::TestParamInfo<NoDisplay>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -159,12 +162,12 @@ Session::Session(const SessionOptions& options) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), 5, 5, CurrentTime);
   XSync(display_, False);
 
-  program_.Start({WINDOW_TEST_PROGRAM}, {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"});
-  FindWindow();
+  program_.Start(options.command, {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"}, -1, options.output);
+  FindWindow(options.start_deadline);
   SetUpCapture();
   // Activation overwrites what keys stored while the pictures loaded, so the
   // tests begin once the loop runs: its first pass shows frame 1, not 0.
-  if (!WaitFor([](int p) { return p > 0 && p < kFrameCount; }, kStartDeadline)) {
+  if (options.await_playback && !WaitFor([](int p) { return p > 0 && p < kFrameCount; }, kStartDeadline)) {
     Fail("the playback never showed a frame other than 0");
   }
 }
@@ -246,29 +249,45 @@ void Session::BindExtraKeysyms(const std::vector<KeySym>& keysyms) {
   if (next < keysyms.size()) Fail("no spare keycode to bind a keysym to");
 }
 
-void Session::FindWindow() {
-  const Window root = DefaultRootWindow(display_);
-  const auto end = Clock::now() + kStartDeadline;
-  while (Clock::now() < end) {
-    if (!program_.Running()) Fail("the program ended before its window showed");
-    Window root_return, parent, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, root, &root_return, &parent, &children, &count) != 0) {
-      for (unsigned i = 0; i < count && window_ == 0; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            PropertyBytes(display_, children[i], "WM_NAME")) {
-          window_ = children[i];
-        }
-      }
-      if (children != nullptr) XFree(children);
+Window Session::ShownWindowNamed(const std::string& name) {
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      if (IsShown(children[i]) && PropertyBytes(display_, children[i], "WM_NAME") == name) found = children[i];
     }
-    if (window_ != 0) break;
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+bool Session::IsShown(Window target) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display_, target, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+Window Session::AwaitWindow(const std::string& name, Clock::duration deadline) {
+  const auto end = Clock::now() + deadline;
+  for (;;) {
+    if (const Window found = ShownWindowNamed(name); found != 0) return found;
+    if (Clock::now() >= end) return 0;
     std::this_thread::sleep_for(10ms);
   }
-  if (window_ == 0) Fail("no top-level window with a name showed");
+}
+
+void Session::FindWindow(Clock::duration deadline) {
+  const auto end = Clock::now() + deadline;
+  // The caption is ASCII, which every text encoding of WM_NAME keeps as it is.
+  const std::string caption(layout::kCaption);
+  while (Clock::now() < end && window_ == 0) {
+    if (!program_.Running()) Fail("the program ended before its window showed");
+    window_ = ShownWindowNamed(caption);
+    if (window_ == 0) std::this_thread::sleep_for(10ms);
+  }
+  if (window_ == 0) Fail("no window with the program's caption showed");
   Window child;
-  XTranslateCoordinates(display_, window_, root, 0, 0, &window_x_, &window_y_, &child);
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &window_x_, &window_y_, &child);
   // No window manager runs here; one would give the new window the focus.
   XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
   XSync(display_, False);
@@ -384,27 +403,41 @@ void Session::DoubleClick() {
   last_click_ = Clock::now();
 }
 
-bool Session::RequestClose() {
+bool Session::RequestClose(Window target) {
   const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
   const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   Atom* list = nullptr;
   int count = 0;
   bool offered = false;
-  if (XGetWMProtocols(display_, window_, &list, &count) != 0) {
+  if (XGetWMProtocols(display_, target, &list, &count) != 0) {
     offered = std::find(list, list + count, delete_window) != list + count;
     XFree(list);
   }
   if (!offered) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = window_;
+  event.xclient.window = target;
   event.xclient.message_type = protocols;
   event.xclient.format = 32;
   event.xclient.data.l[0] = static_cast<long>(delete_window);
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window_, False, NoEventMask, &event);
+  XSendEvent(display_, target, False, NoEventMask, &event);
   XSync(display_, False);
   return true;
+}
+
+// ---------------------------------------------------------------- TempFile
+
+TempFile::TempFile(const std::string& stem) {
+  static int made = 0;
+  path_ = testing::TempDir() + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+}
+
+TempFile::~TempFile() { std::remove(path_.c_str()); }
+
+std::string TempFile::Read() const {
+  std::ifstream in(path_, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // ---------------------------------------------------------------- properties

@@ -86,6 +86,30 @@ struct SessionOptions {
   // Keysyms to bind to spare keycodes before the program starts, for
   // characters that the default keyboard map lacks.
   std::vector<KeySym> extra_keysyms;
+  // What starts the program: the program itself, or a command that ends by
+  // running it in its own process.
+  std::vector<std::string> command = {WINDOW_TEST_PROGRAM};
+  // The file that takes the program's stdout and stderr; this process's own
+  // when empty.
+  std::string output;
+  // How long the window may take to show.
+  Clock::duration start_deadline = kStartDeadline;
+  // Whether the test begins only once the playback loop runs.
+  bool await_playback = true;
+};
+
+// A file name in the test's temporary folder; the file goes with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& stem);
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+  const std::string& path() const { return path_; }
+  std::string Read() const;
+
+ private:
+  std::string path_;
 };
 
 // A private X server with the program running on it. Everything it started
@@ -137,13 +161,21 @@ class Session {
   // other click so that no two pair into a double-click.
   void Click();
   void DoubleClick();
-  // The close request a window manager sends; false if the window does not
-  // take one (no WM_DELETE_WINDOW in its WM_PROTOCOLS).
-  bool RequestClose();
+  // The close request a window manager sends, to the program's window or to
+  // another; false if the window does not take one (no WM_DELETE_WINDOW in
+  // its WM_PROTOCOLS).
+  bool RequestClose() { return RequestClose(window_); }
+  bool RequestClose(Window target);
+
+  // A shown top-level window named exactly `name`, or 0 if none showed
+  // before the deadline.
+  Window AwaitWindow(const std::string& name, Clock::duration deadline = kReactDeadline);
+  bool IsShown(Window target);
 
  private:
   void StartServer();
-  void FindWindow();
+  void FindWindow(Clock::duration deadline);
+  Window ShownWindowNamed(const std::string& name);
   void BindExtraKeysyms(const std::vector<KeySym>& keysyms);
   void AwaitClickGap();
   void SetUpCapture();

@@ -67,7 +67,9 @@ TEST(Robustness, InputStormLeavesTheProgramAliveExactAndNoLarger) {
   constexpr auto kClickSpacing = 1s;  // no two clicks pair into a double-click
   constexpr unsigned kSeed = 20261214;
 
-  Session s({.extra_keysyms = {XK_Cyrillic_zhe, XK_Greek_alpha}});
+  SessionOptions options;
+  options.extra_keysyms = {XK_Cyrillic_zhe, XK_Greek_alpha};
+  Session s(options);
   const pid_t pid = s.program().pid();
   // All 19 pictures are decoded before the run shows frame 1; give the rest
   // of start-up a moment to settle.
