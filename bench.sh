@@ -9,6 +9,5 @@ source tools/setup.sh
 # feh: the reference viewer; the rest: Google Benchmark, XDamage for timing
 # passes from outside, XTest for the pointer.
 install_missing_packages feh libbenchmark-dev libxdamage-dev libxtst-dev
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-release -j "$(nproc)" --target hh-bench >/dev/null
+build build-release hh-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 exec build-release/bench/hh-bench "$@"

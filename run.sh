@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 install_missing_packages
-build build --target hydraulic-hybrid
+build build hydraulic-hybrid
 exec build/hydraulic-hybrid

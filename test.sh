@@ -14,7 +14,7 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 step() { printf '\n== %s\n' "$*"; }
 
 step "build"
-build build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+build build all -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 step "format"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^assets/')
@@ -41,7 +41,7 @@ build-fuzz/decode_fuzzer -max_total_time="$fuzz_seconds" -print_final_stats=1 bu
   tail -n 3
 
 step "unit and window tests with sanitizers"
-build build-sanitize -DHH_SANITIZE=ON
+build build-sanitize all -DHH_SANITIZE=ON
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -L 'unit|window' --output-on-failure -j "$jobs"

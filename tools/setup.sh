@@ -1,5 +1,7 @@
 # Shared by run.sh and test.sh: installs the Debian packages that are missing
-# and builds the project into build/. Source it; it defines functions only.
+# and builds the project. Source it; it defines functions only. Each step says
+# what it does in one line and keeps the tools' own output in a log, shown
+# only when the step fails.
 
 PACKAGES=(
   cmake g++ pkg-config
@@ -9,6 +11,17 @@ PACKAGES=(
   googletest libgtest-dev libxtst-dev xvfb libbenchmark-dev
 )
 
+# run_logged LOG COMMAND...: runs the command with its output added to LOG;
+# on failure shows the end of LOG and fails.
+run_logged() {
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 && return 0
+  echo "Failed: $*; the end of $log:" >&2
+  tail -n 40 "$log" >&2
+  return 1
+}
+
 install_missing_packages() {
   local missing=()
   local package
@@ -16,17 +29,24 @@ install_missing_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  local log=${TMPDIR:-/tmp}/hydraulic-hybrid-packages.log
+  echo "Installing ${missing[*]} (log: $log)"
+  : >"$log"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+  run_logged "$log" "${sudo[@]}" apt-get update -q
+  run_logged "$log" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# build DIR [cmake options...]
+# build DIR TARGET [cmake options...]: configures DIR with the options and
+# builds TARGET there ("all" for everything).
 build() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local dir=$1 target=$2
+  shift 2
+  local log=$dir/build.log
+  mkdir -p "$dir"
+  echo "Building $target in $dir/ (log: $log)"
+  : >"$log"
+  run_logged "$log" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  run_logged "$log" cmake --build "$dir" --target "$target" -j "$(nproc)"
 }
