@@ -110,7 +110,7 @@ Value Bitwise(const Value& a, const Value& b, Op op) {
 #endif
 LOOP_OPERATION Value LoopAdd(Value counter, Value step) { return Add(counter, step); }
 LOOP_OPERATION bool LoopGoesOn(Value counter, Value end, Value step) {
-  return Order(step, Value()) >= 0 ? Order(counter, end) <= 0 : Order(counter, end) >= 0;
+  return std::is_gteq(Order(step, Value())) ? std::is_lteq(Order(counter, end)) : std::is_gteq(Order(counter, end));
 }
 
 volatile std::int32_t loop_sink;
@@ -139,9 +139,9 @@ Value Mod(const Value& a, const Value& b) {
   return FromWideInteger(dividend % divisor, WholeNumberRank(a, b));
 }
 
-bool TestEq(const Value& a, const Value& b) { return Order(a, b) == 0; }
-bool TestNe(const Value& a, const Value& b) { return Order(a, b) != 0; }
-bool TestGe(const Value& a, const Value& b) { return Order(a, b) >= 0; }
+bool TestEq(const Value& a, const Value& b) { return std::is_eq(Order(a, b)); }
+bool TestNe(const Value& a, const Value& b) { return std::is_neq(Order(a, b)); }
+bool TestGe(const Value& a, const Value& b) { return std::is_gteq(Order(a, b)); }
 
 Value CompareEq(const Value& a, const Value& b) { return Value::Truth(TestEq(a, b)); }
 Value CompareNe(const Value& a, const Value& b) { return Value::Truth(TestNe(a, b)); }
