@@ -428,10 +428,14 @@ bool Session::RequestClose(Window target) {
 
 // ---------------------------------------------------------------- TempFile
 
-TempFile::TempFile(const std::string& stem) {
+namespace {
+std::string NewTempPath(const std::string& stem) {
   static int made = 0;
-  path_ = testing::TempDir() + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+  return testing::TempDir() + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++made);
 }
+}  // namespace
+
+TempFile::TempFile(const std::string& stem) : path_(NewTempPath(stem)) {}
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
