@@ -42,7 +42,7 @@ build-fuzz/decode_fuzzer -max_total_time="$fuzz_seconds" -print_final_stats=1 bu
 
 step "unit and window tests with sanitizers"
 build build-sanitize all -DHH_SANITIZE=ON
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -L 'unit|window' --output-on-failure -j "$jobs"
 
