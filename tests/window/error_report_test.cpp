@@ -1,7 +1,6 @@
 // A run-time error while the window is open: the report's message box shows
 // over the window, which stays on the screen until the box is dismissed.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -57,10 +56,7 @@ TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
   EXPECT_TRUE(s.program().Running()) << "the program did not wait for the box";
 
   ASSERT_TRUE(s.RequestClose(box)) << "the box takes no close request";
-  const auto status = s.program().WaitExit(kExitDeadline);
-  ASSERT_TRUE(status) << "still running after the box closed";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  ASSERT_TRUE(EndsWithStatus(s.program(), 1)) << "once the box closed";
   const std::string report = output.Read();
   EXPECT_EQ(report.rfind("hydraulic-hybrid: run-time error: picture cannot be decoded: Image7 (06.jpg)", 0), 0U)
       << report;

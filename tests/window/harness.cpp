@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,6 +425,16 @@ bool Session::RequestClose(Window target) {
   XSendEvent(display_, target, False, NoEventMask, &event);
   XSync(display_, False);
   return true;
+}
+
+testing::AssertionResult EndsWithStatus(Child& program, int code) {
+  const auto status = program.WaitExit(kExitDeadline);
+  if (!status) return testing::AssertionFailure() << "still running";
+  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "ended by signal " << WTERMSIG(*status);
+  if (WEXITSTATUS(*status) != code) {
+    return testing::AssertionFailure() << "ended with status " << WEXITSTATUS(*status) << ", not " << code;
+  }
+  return testing::AssertionSuccess();
 }
 
 // ---------------------------------------------------------------- TempFile

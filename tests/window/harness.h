@@ -195,6 +195,10 @@ class Session {
   XImage* plain_image_ = nullptr;
 };
 
+// Whether the program ends within kExitDeadline, by itself, with exit status
+// `code`.
+testing::AssertionResult EndsWithStatus(Child& program, int code);
+
 // Reads a property of the window as raw bytes or 32-bit items.
 std::optional<std::string> PropertyBytes(Display* display, Window window, const char* name);
 std::optional<std::vector<long>> PropertyLongs(Display* display, Window window, const char* name);

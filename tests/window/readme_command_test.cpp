@@ -1,6 +1,5 @@
 // The README's command that builds and starts the viewer, run from the
 // checkout under test as a user types it.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <memory>
@@ -33,10 +32,7 @@ TEST(ReadmeCommand, RunShOpensTheViewerAndEscEndsItWithStatusZero) {
     FAIL() << error.what() << "; run.sh printed:\n" << output.Read();
   }
   s->Key(XK_Escape);
-  const auto status = s->program().WaitExit(kExitDeadline);
-  ASSERT_TRUE(status) << "still running";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(EndsWithStatus(s->program(), 0));
   const std::string printed = output.Read();
   EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), kMostLines) << printed;
 }

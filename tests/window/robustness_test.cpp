@@ -1,6 +1,5 @@
 // The real program under load and odd input: a storm of random input, a soak
 // at full speed, and the window manager's close request in every mode.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -240,10 +239,7 @@ TEST_P(CloseRequest, EndsWithStatusZero) {
     ASSERT_TRUE(s.WaitFor([](int p) { return p == kTextPanel; })) << "the panel did not show";
   }
   ASSERT_TRUE(s.RequestClose()) << "the window takes no close request";
-  const auto status = s.program().WaitExit(kExitDeadline);
-  ASSERT_TRUE(status) << "the program did not end";
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(EndsWithStatus(s.program(), 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CloseRequest,

@@ -7,7 +7,6 @@
 #include "tests/window/harness.h"
 // After the harness, which includes gtest ahead of Xlib.
 #include <X11/Xutil.h>
-#include <sys/wait.h>
 
 namespace window_test {
 namespace {
@@ -176,10 +175,7 @@ TEST_P(EndsTheProgram, WithStatusZero) {
       ASSERT_TRUE(s.RequestClose()) << "WM_PROTOCOLS lacks WM_DELETE_WINDOW: a window manager could not ask";
       break;
   }
-  const auto status = s.program().WaitExit(kExitDeadline);
-  ASSERT_TRUE(status) << "still running";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(EndsWithStatus(s.program(), 0));
 }
 
 void PrintTo(Ending e, std::ostream* os) {
