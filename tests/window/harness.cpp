@@ -15,8 +15,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -272,21 +270,18 @@ Window Session::AwaitWindow(const std::string& name, Clock::duration deadline) {
   const auto end = Clock::now() + deadline;
   for (;;) {
     if (const Window found = ShownWindowNamed(name); found != 0) return found;
-    if (Clock::now() >= end) return 0;
+    if (Clock::now() >= end || !program_.Running()) return 0;
     std::this_thread::sleep_for(10ms);
   }
 }
 
 void Session::FindWindow(Clock::duration deadline) {
-  const auto end = Clock::now() + deadline;
   // The caption is ASCII, which every text encoding of WM_NAME keeps as it is.
-  const std::string caption(layout::kCaption);
-  while (Clock::now() < end && window_ == 0) {
-    if (!program_.Running()) Fail("the program ended before its window showed");
-    window_ = ShownWindowNamed(caption);
-    if (window_ == 0) std::this_thread::sleep_for(10ms);
+  window_ = AwaitWindow(std::string(layout::kCaption), deadline);
+  if (window_ == 0) {
+    Fail(program_.Running() ? "no window with the program's caption showed"
+                            : "the program ended before its window showed");
   }
-  if (window_ == 0) Fail("no window with the program's caption showed");
   Window child;
   XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &window_x_, &window_y_, &child);
   // No window manager runs here; one would give the new window the focus.
@@ -451,8 +446,12 @@ TempFile::TempFile(const std::string& stem) : path_(NewTempPath(stem)) {}
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
 std::string TempFile::Read() const {
-  std::ifstream in(path_, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    const std::vector<unsigned char> bytes = support::ReadFile(path_);
+    return {bytes.begin(), bytes.end()};
+  } catch (const std::runtime_error&) {
+    return {};  // nothing has written it yet
+  }
 }
 
 // ---------------------------------------------------------------- properties

@@ -168,7 +168,7 @@ class Session {
   bool RequestClose(Window target);
 
   // A shown top-level window named exactly `name`, or 0 if none showed
-  // before the deadline.
+  // before the deadline or the program ended first.
   Window AwaitWindow(const std::string& name, Clock::duration deadline = kReactDeadline);
   bool IsShown(Window target);
 

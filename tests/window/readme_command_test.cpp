@@ -12,8 +12,6 @@
 namespace window_test {
 namespace {
 
-using namespace std::chrono_literals;
-
 // A build from nothing on a slow machine.
 constexpr auto kBuildDeadline = 10min;
 // A line for the packages it installs and one for the build, at most.
