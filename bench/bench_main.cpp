@@ -30,9 +30,10 @@ constexpr long kMouseStepDelay = 10000;
 constexpr double kStartupTarget = 1.5;
 constexpr double kMemoryTargetMiB = 45.0;
 constexpr double kPassTarget = 1.2;
-constexpr double kStartPaceTolerance = 0.02;
+constexpr double kStartPaceTolerance = 0.01;
 constexpr double kMouseStepTolerance = 0.05;
 constexpr double kDecodeTarget = 1.1;
+constexpr double kStartPaceCpuTarget = 5.0;  // per cent of a core
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     const double start_ref = LoopMs(kStartDelay) + observed_pass_ms;
     const double mouse_ms = Median(period_mouse);
     const double mouse_ref = LoopMs(kMouseStepDelay) + observed_still_ms;
+    const double cpu_percent = Median(cpu);
+    // What the processor must do at the least: show a picture and handle events once a pass.
+    const double floor_percent = 100.0 * pass_ms / start_ref;
 
     const std::vector<Row> rows{
         {"exec to first picture on screen", Format("%.1f ms", first_ms), Format("feh %.1f ms", feh_ms),
@@ -154,15 +158,16 @@ int main(int argc, char** argv) {
          Format("bare blit + update %.1f us", blit_ms * 1e3), Format("%.2f", pass_ms / blit_ms), "<= 1.2 x",
          Verdict(pass_ms <= kPassTarget * blit_ms)},
         {"pass period, k = 1000000", Format("%.3f ms", start_ms), Format("%.3f ms", start_ref),
-         Format("%.4f", start_ms / start_ref), "within 2 %",
+         Format("%.4f", start_ms / start_ref), "within 1 %",
          Verdict(std::abs(start_ms / start_ref - 1) <= kStartPaceTolerance)},
         {"pass period, k = 10000 (mouse step)", Format("%.4f ms", mouse_ms), Format("%.4f ms", mouse_ref),
          Format("%.3f", mouse_ms / mouse_ref), "within 5 %",
          Verdict(std::abs(mouse_ms / mouse_ref - 1) <= kMouseStepTolerance)},
         {"decoding the 19 pictures", Format("%.1f ms", decode_ms), Format("bare TurboJPEG %.1f ms", bare_decode_ms),
          Format("%.2f", decode_ms / bare_decode_ms), "<= 1.1 x", Verdict(decode_ms <= kDecodeTarget * bare_decode_ms)},
-        {"processor time while playing", Format("%.0f %% of a core", Median(cpu)), "busy loop by design", "-",
-         "reported", "-"},
+        {"processor time at the start pace", Format("%.1f %% of a core", cpu_percent),
+         Format("one pass outside the loop every %.1f ms: ", start_ref) + Format("%.1f %%", floor_percent),
+         Format("%.1f", cpu_percent / floor_percent), "<= 5 % of a core", Verdict(cpu_percent <= kStartPaceCpuTarget)},
     };
     std::printf("Medians of %d runs each; machine: %s; load average %s at the start, %s at the end\n\n", runs,
                 Machine().c_str(), load_before.c_str(), LoadAverage().c_str());

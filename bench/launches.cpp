@@ -14,9 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -78,22 +77,19 @@ double PeakRssMiB(pid_t pid) {
   return std::stod(value) * 1024.0 / kMiB;  // reported in kB
 }
 
-// User plus system time, in seconds.
+// Processor time of every thread of the process, in seconds: the scheduler's
+// own count in nanoseconds, where /proc/<pid>/stat gives only clock ticks.
 double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto end_of_name = all.rfind(')');
-  if (end_of_name == std::string::npos) Fail("cannot read /proc stat");
-  std::istringstream fields(all.substr(end_of_name + 2));
-  std::string field;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  constexpr int kFirstField = 3;
-  constexpr int kUtime = 14;
-  double ticks = 0;
-  for (int i = kFirstField; i <= kUtime + 1 && fields >> field; ++i) {
-    if (i >= kUtime) ticks += std::stod(field);
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double on_cpu = 0;
+    if (in >> on_cpu) ns += on_cpu;
   }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  if (error) Fail("cannot read " + tasks.string());
+  return ns / 1e9;
 }
 
 }  // namespace
@@ -298,6 +294,8 @@ ProgramRun Launcher::Program(const std::string& path) {
   const double cpu_from = CpuSeconds(program.pid());
   const auto cpu_wall_from = Clock::now();
   run.period_start_ms = impl_->PassPeriodMs(damage, kStartPaceSpan);
+  run.cpu_percent = 100.0 * (CpuSeconds(program.pid()) - cpu_from) /
+                    std::chrono::duration<double>(Clock::now() - cpu_wall_from).count();
 
   // Click into mouse-step mode; the next move sets the mouse-step pace.
   const int x = client_left + layout::kClientWidth / 2;
@@ -314,8 +312,6 @@ ProgramRun Launcher::Program(const std::string& path) {
   std::this_thread::sleep_until(start + kMemoryWindow);
   if (!program.Running()) Fail("the program ended while being measured");
   run.peak_rss_mib = PeakRssMiB(program.pid());
-  run.cpu_percent = 100.0 * (CpuSeconds(program.pid()) - cpu_from) /
-                    std::chrono::duration<double>(Clock::now() - cpu_wall_from).count();
   program.Kill();
   impl_->PointerTo(impl_->server.width() - 1, impl_->server.height() - 1);
   impl_->AwaitEmpty(client_left + kBorder, client_top + kBorder);

@@ -40,7 +40,7 @@ struct ProgramRun {
   double period_start_ms = 0;  // median pass period at the start pace
   double period_mouse_ms = 0;  // median pass period in mouse-step mode
   double peak_rss_mib = 0;     // VmHWM at the end of the window below
-  double cpu_percent = 0;      // processor time while playing, of one core
+  double cpu_percent = 0;      // processor time at the start pace, of one core
 };
 
 inline constexpr auto kMemoryWindow = std::chrono::seconds(5);
