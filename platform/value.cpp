@@ -172,4 +172,35 @@ std::uint64_t RunEmptyLoop(Value& counter, Value start, Value end, Value step) {
   return passes;
 }
 
+std::uint64_t CountEmptyLoop(Value& counter, Value start, Value end, Value step) {
+  const auto whole = [](const Value& v) { return v.kind() != Kind::kFloat32 && v.kind() != Kind::kString; };
+  // With a step of 0 the loop never ends once it starts; stepping hangs alike.
+  if (!whole(start) || !whole(step) || end.kind() == Kind::kString || IntegerOf(step) == 0) {
+    return RunEmptyLoop(counter, start, end, step);
+  }
+  const std::int64_t first = IntegerOf(start);
+  const std::int64_t by = IntegerOf(step);
+  const double limit = NumberOf(end);
+  counter = start;
+  // Negated so that a NaN end fails the first test, as its comparison does.
+  if (by > 0 ? !(static_cast<double>(first) <= limit) : !(static_cast<double>(first) >= limit)) return 0;
+
+  // The farthest whole number that passes the test. The counter never goes
+  // past 32 bits: the add that would is the overflow error.
+  constexpr auto kHighest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  constexpr auto kLowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+  const auto farthest =
+      static_cast<std::int64_t>(by > 0 ? std::floor(std::min(limit, kHighest)) : std::ceil(std::max(limit, kLowest)));
+  const auto passes = static_cast<std::uint64_t>((farthest - first) / by) + 1;
+  const std::int64_t last = first + static_cast<std::int64_t>(passes - 1) * by;
+
+  // The counter only moves away from the start, so once an add takes it out
+  // of 16 bits it stays 32-bit: the kind of the final value alone tells.
+  // Should the final add overflow, the counter keeps the last value that passed.
+  const Rank rank = std::max(RankOf(start), RankOf(step));
+  if (passes > 1) counter = FromWideInteger(last, rank);
+  counter = FromWideInteger(last + by, rank);
+  return passes;
+}
+
 }  // namespace form

@@ -113,4 +113,10 @@ Value CharString(std::int32_t code);
 // times the empty body ran. Every step really executes its add and compare.
 std::uint64_t RunEmptyLoop(Value& counter, Value start, Value end, Value step);
 
+// What RunEmptyLoop would do, worked out without stepping: the same number of
+// passes, the same final counter of the same kind, the same run-time error.
+// Loops with a whole-number start and a non-zero whole-number step take no
+// time whatever their length; any other loop is stepped.
+std::uint64_t CountEmptyLoop(Value& counter, Value start, Value end, Value step);
+
 }  // namespace form

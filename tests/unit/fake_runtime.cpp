@@ -50,7 +50,7 @@ void Runtime::ProcessPendingEvents() {
 
 void Runtime::CountedLoop(form::Value& counter, form::Value start, form::Value end, form::Value step) {
   log.emplace_back("loop");
-  passes.push_back(form::RunEmptyLoop(counter, start, end, step));
+  passes.push_back(form::CountEmptyLoop(counter, start, end, step));
 }
 
 form::Status Runtime::HideWindow() {
