@@ -26,6 +26,9 @@ void Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // A group of its own, so that Kill reaches whatever the child starts
+    // (run.sh's cmake and compilers, say), not the child alone.
+    setpgid(0, 0);
     // Die with the parent, also when a crash or a time-out kills it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -56,8 +59,11 @@ void Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
     execvp(args[0], args.data());
     _exit(127);
   }
+  // Also here, so that the group exists before Kill could be called.
+  setpgid(pid, pid);
   pid_ = pid;
   status_.reset();
+  group_ended_ = false;
 }
 
 void Child::Poll() {
@@ -82,14 +88,19 @@ std::optional<int> Child::WaitExit(Clock::duration deadline) {
 }
 
 void Child::Kill() {
-  if (!Running()) return;
-  kill(pid_, SIGTERM);
-  if (!WaitExit(3s)) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    status_ = status;
+  if (pid_ <= 0 || group_ended_) return;
+  if (Running()) {
+    kill(-pid_, SIGTERM);
+    if (!WaitExit(3s)) {
+      kill(-pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      status_ = status;
+    }
   }
+  // Whatever the child started may outlive it.
+  kill(-pid_, SIGKILL);
+  group_ended_ = true;
 }
 
 std::string StartXvfb(Child& server, int width, int height, const std::vector<std::string>& extra_args,

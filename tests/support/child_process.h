@@ -11,7 +11,8 @@
 
 namespace support {
 
-// One child process, killed and reaped when the object goes.
+// One child process in a process group of its own, killed with everything it
+// started and reaped when the object goes.
 class Child {
  public:
   Child() = default;
@@ -31,13 +32,15 @@ class Child {
   // The wait status once it has ended, or nothing if it is still running
   // when the deadline passes.
   std::optional<int> WaitExit(std::chrono::steady_clock::duration deadline);
-  // TERM first, so that Xvfb removes its lock file and SDL quits; then KILL.
+  // TERM to the whole group first, so that Xvfb removes its lock file and SDL
+  // quits; then KILL.
   void Kill();
 
  private:
   void Poll();
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool group_ended_ = false;
 };
 
 // Starts Xvfb at 24-bit depth in `server` on a display it picks itself, and
