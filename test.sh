@@ -34,8 +34,7 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --i
   --std=c++20 --language=c++ -I . "${units[@]}"
 
 step "fuzz the picture decoder for ${fuzz_seconds} s"
-CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$jobs"
+CC=clang CXX=clang++ build_from tests/fuzz build-fuzz decode_fuzzer
 mkdir -p build-fuzz/corpus
 build-fuzz/decode_fuzzer -max_total_time="$fuzz_seconds" -print_final_stats=1 build-fuzz/corpus assets 2>&1 |
   tail -n 3

@@ -29,24 +29,32 @@ install_missing_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local log=${TMPDIR:-/tmp}/hydraulic-hybrid-packages.log
+  # A file of this run's own: a fixed name would be shared with other runs
+  # and, where temporary files are protected, with other users.
+  local log
+  log=$(mktemp "${TMPDIR:-/tmp}/hydraulic-hybrid-packages.XXXXXX") || return 1
   echo "Installing ${missing[*]} (log: $log)"
-  : >"$log"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   run_logged "$log" "${sudo[@]}" apt-get update -q
   run_logged "$log" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# build DIR TARGET [cmake options...]: configures DIR with the options and
-# builds TARGET there ("all" for everything).
-build() {
-  local dir=$1 target=$2
-  shift 2
+# build_from SOURCE DIR TARGET [cmake options...]: configures DIR from the
+# CMake project in SOURCE with the options and builds TARGET there ("all" for
+# everything).
+build_from() {
+  local source=$1 dir=$2 target=$3
+  shift 3
   local log=$dir/build.log
   mkdir -p "$dir"
   echo "Building $target in $dir/ (log: $log)"
   : >"$log"
-  run_logged "$log" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  run_logged "$log" cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   run_logged "$log" cmake --build "$dir" --target "$target" -j "$(nproc)"
+}
+
+# build DIR TARGET [cmake options...]: the same for the project itself.
+build() {
+  build_from . "$@"
 }
