@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -13,23 +12,15 @@ namespace {
 
 constexpr const char* kProgram = "hydraulic-hybrid";
 
-bool DisplayConfigured() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void ReportRunTimeError(std::string_view what, SDL_Window* owner) {
   const std::string text(what);
   std::fprintf(stderr, "%s: run-time error: %s\n", kProgram, text.c_str());
   std::fflush(stderr);
-  if (!DisplayConfigured()) return;
+  if (owner == nullptr) return;
   const std::string message = "Run-time error:\n\n" + text;
-  // The line on stderr stands alone when no box can be shown.
+  // The line on stderr stands alone when the box cannot be shown.
   static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgram, message.c_str(), owner));
 }
 

@@ -1,6 +1,7 @@
 // A run-time error that leaves the window ends in one report and status 1.
-// Without a display the line on stderr is the whole report: no message box is
-// tried, so whichever dialog programs a machine holds, nothing else is printed.
+// With no window to show a box over, the line on stderr is the whole report:
+// no message box is tried, so whatever display is configured and whichever
+// dialog programs a machine holds, nothing else is printed.
 #include "platform/error_report.h"
 
 #include <sys/stat.h>
@@ -38,15 +39,15 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// The ways of having no display configured.
-struct NoDisplay {
+// Displays configured or not, none of them with the window open on it.
+struct Desktop {
   const char* name;
   std::optional<std::string> display, wayland_display;
 };
 
-void PrintTo(const NoDisplay& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Desktop& c, std::ostream* os) { *os << c.name; }
 
-class ErrorReportTest : public WindowFixture, public testing::WithParamInterface<NoDisplay> {
+class ErrorReportTest : public WindowFixture, public testing::WithParamInterface<Desktop> {
  protected:
   // A dialog program that a box might fall back to, first on PATH: it says so
   // on stderr, as a real one does when it finds no display, and leaves a mark.
@@ -104,9 +105,13 @@ TEST_P(ErrorReportTest, DamagedPictureIsReportedWithStatusOne) {
   EXPECT_FALSE(DialogRan());
 }
 
-INSTANTIATE_TEST_SUITE_P(NoDisplay, ErrorReportTest,
-                         testing::Values(NoDisplay{"Unset", std::nullopt, std::nullopt}, NoDisplay{"Empty", "", ""},
-                                         NoDisplay{"EmptyX11", "", std::nullopt}),
-                         [](const testing::TestParamInfo<NoDisplay>& info) { return info.param.name; });
+// Where a display is configured, a box with no window to belong to would try
+// it, then fall back to the dialog program.
+INSTANTIATE_TEST_SUITE_P(NoWindow, ErrorReportTest,
+                         testing::Values(Desktop{"NoDisplay", std::nullopt, std::nullopt},
+                                         Desktop{"EmptyDisplays", "", ""}, Desktop{"EmptyX11", "", std::nullopt},
+                                         Desktop{"X11ServerMissing", ":77", std::nullopt},
+                                         Desktop{"WaylandSocketMissing", std::nullopt, "wayland-9"}),
+                         [](const testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
 }  // namespace
