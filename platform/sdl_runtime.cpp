@@ -163,6 +163,22 @@ void SetWindowManagerHints(SDL_Window* window) {
   SetIcon(display, xwindow, images);
 }
 
+// An environment variable's value, empty when unset.
+std::string_view Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// SDL tries Wayland even where no compositor is named, and libwayland then
+// prints a complaint of its own whenever it cannot form the socket's path: a
+// name that is not absolute and no absolute XDG_RUNTIME_DIR to put it in.
+bool WaylandWithinReach() {
+  if (!Env("WAYLAND_SOCKET").empty()) return true;
+  const std::string_view name = Env("WAYLAND_DISPLAY");
+  if (name.empty()) return false;
+  return name.starts_with('/') || Env("XDG_RUNTIME_DIR").starts_with('/');
+}
+
 }  // namespace
 
 struct SdlRuntime::State {
@@ -171,6 +187,10 @@ struct SdlRuntime::State {
     Video() {
       // The window surface, not an OpenGL one: quicker to start and pixel-exact.
       if (SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0") != SDL_TRUE) SdlFailed("SDL_SetHint");
+      // Out of Wayland's reach, X11 alone, then the off-screen driver, so that
+      // a missing X server ends in the plain message below. False only where
+      // the user's SDL_VIDEODRIVER takes precedence, which is theirs to pick.
+      if (!WaylandWithinReach()) static_cast<void>(SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen"));
       if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("SDL_Init");
       // With no display SDL falls back to drawing off screen: a window nobody
       // sees, and no way for the user to end it.

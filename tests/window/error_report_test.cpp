@@ -1,8 +1,11 @@
 // A run-time error while the window is open: the report's message box shows
-// over the window, which stays on the screen until the box is dismissed.
+// over the window, which stays on the screen until the box is dismissed. One
+// before the window opens: the line on stderr is the whole report.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,6 +65,60 @@ TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
       << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
 }
+
+// Environments where the window cannot open. A message box there would try
+// the display configured, then fall back to a dialog program; SDL's Wayland
+// attempt, where nothing can be reached, has libwayland complain on stderr.
+struct Desktop {
+  const char* name;
+  std::vector<std::string> env;
+};
+
+void PrintTo(const Desktop& d, std::ostream* os) { *os << d.name; }
+
+class NoWindow : public testing::TestWithParam<Desktop> {
+ protected:
+  // A dialog program first on PATH, which leaves a mark and says so on stderr.
+  void SetUp() override {
+    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
+    std::ofstream(bin_ + "/zenity") << "#!/bin/sh\necho 'zenity: cannot open display' >&2\ntouch '" << mark_ << "'\n";
+    ASSERT_EQ(chmod((bin_ + "/zenity").c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    std::remove(mark_.c_str());
+    std::remove((bin_ + "/zenity").c_str());
+    rmdir(bin_.c_str());
+  }
+
+  // No runtime folder and no forced video driver, whatever this process has.
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env = {"PATH=" + bin_ + ":" + std::getenv("PATH"), "XDG_RUNTIME_DIR", "WAYLAND_SOCKET",
+                                    "SDL_VIDEODRIVER"};
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
+    return env;
+  }
+
+  bool DialogRan() const { return access(mark_.c_str(), F_OK) == 0; }
+
+ private:
+  const std::string bin_ = testing::TempDir() + "no-window-bin-" + std::to_string(getpid());
+  const std::string mark_ = bin_ + "-dialog-ran";
+};
+
+TEST_P(NoWindow, ReportIsTheOneLineOnStderrWithStatusOne) {
+  const TempFile output("no-window-output");
+  Child program;
+  program.Start({WINDOW_TEST_PROGRAM}, Environment(), -1, output.path());
+  ASSERT_TRUE(EndsWithStatus(program, 1));
+  EXPECT_EQ(output.Read(), "hydraulic-hybrid: run-time error: operation failed: no display to open the window on\n");
+  EXPECT_FALSE(DialogRan());
+}
+
+INSTANTIATE_TEST_SUITE_P(RunTimeError, NoWindow,
+                         testing::Values(Desktop{"NoDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}},
+                                         Desktop{"X11ServerMissing", {"DISPLAY=:77", "WAYLAND_DISPLAY"}},
+                                         Desktop{"WaylandSocketMissing", {"DISPLAY", "WAYLAND_DISPLAY=wayland-9"}}),
+                         [](const testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace window_test
