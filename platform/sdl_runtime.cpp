@@ -179,6 +179,19 @@ bool WaylandWithinReach() {
   return name.starts_with('/') || Env("XDG_RUNTIME_DIR").starts_with('/');
 }
 
+// Points the runtime at the handlers while Run has them: an error that leaves
+// Run takes their owner with it, and a dangling pointer must not outlive it.
+class HandlersInUse {
+ public:
+  HandlersInUse(FormEvents*& slot, FormEvents& events) : slot_(slot) { slot_ = &events; }
+  ~HandlersInUse() { slot_ = nullptr; }
+  HandlersInUse(const HandlersInUse&) = delete;
+  HandlersInUse& operator=(const HandlersInUse&) = delete;
+
+ private:
+  FormEvents*& slot_;
+};
+
 }  // namespace
 
 struct SdlRuntime::State {
@@ -239,7 +252,7 @@ SdlRuntime::SdlRuntime() : state_(std::make_unique<State>()) {
 SdlRuntime::~SdlRuntime() = default;
 
 void SdlRuntime::Run(FormEvents& events) {
-  state_->events = &events;
+  const HandlersInUse in_use(state_->events, events);
   SDL_Window* window = state_->window.get();
   SDL_ShowWindow(window);
   const Uint32 give_up = SDL_GetTicks() + kShowTimeoutMs;

@@ -21,7 +21,7 @@ class SdlRuntime final : public FormRuntime {
 
   // Shows the window centred, raises Activate once it is shown, and from then
   // on dispatches events to `events`. Never returns; run-time errors from the
-  // handlers pass through.
+  // handlers pass through, and from then on no event reaches `events`.
   [[noreturn]] void Run(FormEvents& events);
 
   // The window on the screen, for a message box that belongs to it.
