@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/layout.h"
 #include "tests/support/reference_pictures.h"
 #include "tests/window/harness.h"
 // After the harness, which includes gtest ahead of Xlib.
@@ -17,6 +18,65 @@
 
 namespace window_test {
 namespace {
+
+constexpr int kBorder = layout::kPicture1.border_pixels;
+
+// A rectangle in the window's client coordinates.
+struct Rect {
+  int x, y, width, height;
+  bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// Where `box` lies over the window, its border included.
+Rect Placement(Session& s, Window box) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(s.display(), box, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(s.display(), box, s.window(), 0, 0, &x, &y, &child);
+  const int border = attributes.border_width;
+  return {x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border};
+}
+
+// Moves `box` over the middle of the window, as a window manager or the user
+// might; no window manager runs here, so the box's parent is the root.
+void MoveOverTheMiddle(Session& s, Window box) {
+  const Rect at = Placement(s, box);
+  int window_x = 0, window_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(s.display(), s.window(), DefaultRootWindow(s.display()), 0, 0, &window_x, &window_y, &child);
+  XMoveWindow(s.display(), box, window_x + (layout::kClientWidth - at.width) / 2,
+              window_y + (layout::kClientHeight - at.height) / 2);
+  XSync(s.display(), False);
+}
+
+// Whether the window shows frame 0 on every picture pixel outside `hidden`,
+// where the box is or was: the blocked program redraws nothing, so a place
+// that the box has left may hold anything.
+testing::AssertionResult ShowsFrameZeroBesides(const std::vector<std::uint32_t>& client,
+                                               const std::vector<Rect>& hidden) {
+  if (client.size() != static_cast<std::size_t>(layout::kClientWidth) * layout::kClientHeight) {
+    return testing::AssertionFailure() << "the window could not be read";
+  }
+  const std::vector<std::uint32_t>& frame = Pictures::Get().pixels(0);
+  long compared = 0, differing = 0;
+  for (int y = 0; y < layout::kPictureHeight; ++y) {
+    for (int x = 0; x < layout::kPictureWidth; ++x) {
+      const int cx = kBorder + x, cy = kBorder + y;
+      if (std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) { return r.Contains(cx, cy); })) continue;
+      ++compared;
+      const std::size_t want = static_cast<std::size_t>(y) * layout::kPictureWidth + x;
+      const std::size_t got = static_cast<std::size_t>(cy) * layout::kClientWidth + cx;
+      if (client[got] != frame[want]) ++differing;
+    }
+  }
+  // Too little left uncovered would judge nothing.
+  if (compared < static_cast<long>(frame.size()) / 2) {
+    return testing::AssertionFailure() << "only " << compared << " pixels were left to compare";
+  }
+  if (differing != 0) return testing::AssertionFailure() << differing << " of " << compared << " pixels differ";
+  return testing::AssertionSuccess();
+}
 
 // A copy of the program whose stored picture `index` is zeroed wherever it
 // lies in the executable, so that its Image control cannot give it.
@@ -52,7 +112,13 @@ TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
   const Window box = s.AwaitWindow("hydraulic-hybrid");
   ASSERT_NE(box, 0U) << "no message box showed; the program printed:\n" << output.Read();
   EXPECT_TRUE(s.IsShown(s.window())) << "the window was gone when the box showed";
-  EXPECT_EQ(s.Shown(), 0);
+  // Wherever the box opens, the window keeps frame 0 around it; moved over
+  // the middle, the box hides part of the picture for sure.
+  const Rect opened_at = Placement(s, box);
+  MoveOverTheMiddle(s, box);
+  const Rect moved_to = Placement(s, box);
+  EXPECT_TRUE(moved_to.Contains(layout::kClientWidth / 2, layout::kClientHeight / 2)) << "the box did not move";
+  EXPECT_TRUE(ShowsFrameZeroBesides(s.Grab(), {opened_at, moved_to}));
   Window owner = 0;
   EXPECT_NE(XGetTransientForHint(s.display(), box, &owner), 0);
   EXPECT_EQ(owner, s.window()) << "the box does not belong to the window";
