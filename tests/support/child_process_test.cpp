@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,7 +26,9 @@ bool Alive(pid_t pid) {
 TEST(Child, KillEndsWhatTheChildStarted) {
   const std::string mark = testing::TempDir() + "grandchild-" + std::to_string(getpid());
   support::Child child;
-  child.Start({"sh", "-c", "sleep 300 & echo $! > '" + mark + "'; wait"});
+  // Not on this process's output: a survivor holding it open would keep the
+  // test runner waiting.
+  child.Start({"sh", "-c", "sleep 300 & echo $! > '" + mark + "'; wait"}, {}, -1, "/dev/null");
   pid_t grandchild = 0;
   for (int tries = 0; tries < 500 && grandchild == 0; ++tries) {
     std::this_thread::sleep_for(10ms);
@@ -38,6 +41,7 @@ TEST(Child, KillEndsWhatTheChildStarted) {
   child.Kill();
   for (int tries = 0; tries < 300 && Alive(grandchild); ++tries) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(Alive(grandchild)) << "process " << grandchild << " outlived the child that started it";
+  if (Alive(grandchild)) kill(grandchild, SIGKILL);
 }
 
 }  // namespace
