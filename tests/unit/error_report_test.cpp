@@ -4,14 +4,11 @@
 // dialog programs a machine holds, nothing else is printed.
 #include "platform/error_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/support/stand_in_dialog.h"
 #include "tests/unit/window_fixture.h"
 
 namespace {
@@ -49,22 +46,9 @@ void PrintTo(const Desktop& c, std::ostream* os) { *os << c.name; }
 
 class ErrorReportTest : public WindowFixture, public testing::WithParamInterface<Desktop> {
  protected:
-  // A dialog program that a box might fall back to, first on PATH: it says so
-  // on stderr, as a real one does when it finds no display, and leaves a mark.
-  void SetUp() override {
-    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
-    std::ofstream(bin_ + "/zenity") << "#!/bin/sh\necho 'zenity: cannot open display' >&2\ntouch '" << mark_ << "'\n";
-    ASSERT_EQ(chmod((bin_ + "/zenity").c_str(), 0700), 0);
-  }
-  void TearDown() override {
-    std::remove(mark_.c_str());
-    std::remove((bin_ + "/zenity").c_str());
-    rmdir(bin_.c_str());
-  }
-
   // Runs the program under the test's environment, capturing stderr.
   int Report(const std::function<void()>& program) {
-    const ScopedEnv path("PATH", bin_ + ":" + std::getenv("PATH"));
+    const ScopedEnv path("PATH", dialog_.Path());
     const ScopedEnv display("DISPLAY", GetParam().display);
     const ScopedEnv wayland_display("WAYLAND_DISPLAY", GetParam().wayland_display);
     testing::internal::CaptureStderr();
@@ -73,13 +57,12 @@ class ErrorReportTest : public WindowFixture, public testing::WithParamInterface
     return status;
   }
 
-  bool DialogRan() const { return access(mark_.c_str(), F_OK) == 0; }
+  bool DialogRan() const { return dialog_.Ran(); }
 
   std::string stderr_;
 
  private:
-  const std::string bin_ = testing::TempDir() + "error-report-bin-" + std::to_string(getpid());
-  const std::string mark_ = bin_ + "-dialog-ran";
+  const support::StandInDialog dialog_;
 };
 
 TEST_P(ErrorReportTest, FailingEndSequenceIsReportedWithStatusOne) {

@@ -2,16 +2,15 @@
 // over the window, which stays on the screen until the box is dismissed. One
 // before the window opens: the line on stderr is the whole report.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/layout.h"
 #include "tests/support/reference_pictures.h"
+#include "tests/support/stand_in_dialog.h"
 #include "tests/window/harness.h"
 // After the harness, which includes gtest ahead of Xlib.
 #include <X11/Xutil.h>
@@ -144,31 +143,14 @@ void PrintTo(const Desktop& d, std::ostream* os) { *os << d.name; }
 
 class NoWindow : public testing::TestWithParam<Desktop> {
  protected:
-  // A dialog program first on PATH, which leaves a mark and says so on stderr.
-  void SetUp() override {
-    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
-    std::ofstream(bin_ + "/zenity") << "#!/bin/sh\necho 'zenity: cannot open display' >&2\ntouch '" << mark_ << "'\n";
-    ASSERT_EQ(chmod((bin_ + "/zenity").c_str(), 0700), 0);
-  }
-  void TearDown() override {
-    std::remove(mark_.c_str());
-    std::remove((bin_ + "/zenity").c_str());
-    rmdir(bin_.c_str());
-  }
-
   // No runtime folder and no forced video driver, whatever this process has.
   std::vector<std::string> Environment() const {
-    std::vector<std::string> env = {"PATH=" + bin_ + ":" + std::getenv("PATH"), "XDG_RUNTIME_DIR", "WAYLAND_SOCKET",
-                                    "SDL_VIDEODRIVER"};
+    std::vector<std::string> env = {"PATH=" + dialog_.Path(), "XDG_RUNTIME_DIR", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"};
     env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
     return env;
   }
 
-  bool DialogRan() const { return access(mark_.c_str(), F_OK) == 0; }
-
- private:
-  const std::string bin_ = testing::TempDir() + "no-window-bin-" + std::to_string(getpid());
-  const std::string mark_ = bin_ + "-dialog-ran";
+  const support::StandInDialog dialog_;
 };
 
 TEST_P(NoWindow, ReportIsTheOneLineOnStderrWithStatusOne) {
@@ -177,7 +159,7 @@ TEST_P(NoWindow, ReportIsTheOneLineOnStderrWithStatusOne) {
   program.Start({WINDOW_TEST_PROGRAM}, Environment(), -1, output.path());
   ASSERT_TRUE(EndsWithStatus(program, 1));
   EXPECT_EQ(output.Read(), "hydraulic-hybrid: run-time error: operation failed: no display to open the window on\n");
-  EXPECT_FALSE(DialogRan());
+  EXPECT_FALSE(dialog_.Ran());
 }
 
 INSTANTIATE_TEST_SUITE_P(RunTimeError, NoWindow,
