@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
                 Machine().c_str(), load_before.c_str(), LoadAverage().c_str());
     std::printf(
         "Pass periods are timed by X damage events, which add to each pass; their references add the pass "
-        "cost under the same watch: %.1f us playing, %.1f us showing the same picture again.\n\n",
+        "cost under the same watch: %.1f us playing, %.1f us showing the same picture again after mouse-step "
+        "mode's wait.\n\n",
         observed_pass_ms * 1e3, observed_still_ms * 1e3);
     std::printf("| figure | measured | reference, same run | ratio | target | verdict |\n");
     std::printf("|---|---|---|---|---|---|\n");

@@ -14,7 +14,8 @@ struct InProcessFigures {
   // The pass again while a client takes a damage event for each picture, as
   // the pace measurement does: the pass cost that goes into a measured period.
   double observed_pass = 0;
-  // Likewise, showing the same picture each pass, as mouse-step mode does.
+  // Likewise, showing the same picture each pass after mouse-step mode's
+  // wait, as that mode does.
   double observed_still_pass = 0;
   double decode = 0;
   double bare_decode = 0;
