@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -216,11 +217,22 @@ class BenchEvents final : public form::FormEvents {
     const Uint32 pixel_format = bare.pixel_format();
 
     // Playing shows the next frame each pass; mouse-step mode shows the same
-    // picture again.
-    auto passes = [&](std::size_t step) {
-      return [&, step](benchmark::State& state) {
+    // picture again. Mouse-step mode also waits half a millisecond before
+    // each pass, asleep for the most part, and a pass that follows a sleep
+    // costs less than one in a tight loop (the X server can run where the
+    // program just was); at the start pace the pass is too small a share of
+    // the period for its wait to matter, so it is timed in a tight loop.
+    auto passes = [&](std::size_t step, std::optional<std::int16_t> wait_steps = std::nullopt) {
+      return [&, step, wait_steps](benchmark::State& state) {
         std::size_t frame = 0;
         for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
+          if (wait_steps) {
+            state.PauseTiming();
+            form::Value counter;
+            runtime_.CountedLoop(counter, form::Value::Int16(0), form::Value::Int16(*wait_steps),
+                                 form::Value::Int16(1));
+            state.ResumeTiming();
+          }
           if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
           runtime_.ProcessPendingEvents();
           frame = (frame + step) % kFrameCount;
@@ -228,29 +240,10 @@ class BenchEvents final : public form::FormEvents {
       };
     };
     const Window program_window = ProgramXWindow(bare.window());
-    auto observed = [&](std::size_t step) {
-      return [&, step](benchmark::State& state) {
-        const DamageObserver observer(program_window);
-        passes(step)(state);
-      };
-    };
-    // Mouse-step mode waits half a millisecond before each pass, asleep for
-    // the most part, and a pass that follows a sleep costs less than one in
-    // a tight loop (the X server can run where the program just was). At the
-    // start pace the pass is too small a share of the period to matter.
-    auto observed_after_wait = [&](std::size_t step, std::int16_t wait_steps) {
+    auto observed = [&](std::size_t step, std::optional<std::int16_t> wait_steps = std::nullopt) {
       return [&, step, wait_steps](benchmark::State& state) {
         const DamageObserver observer(program_window);
-        std::size_t frame = 0;
-        for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
-          state.PauseTiming();
-          form::Value counter;
-          runtime_.CountedLoop(counter, form::Value::Int16(0), form::Value::Int16(wait_steps), form::Value::Int16(1));
-          state.ResumeTiming();
-          if (box->SetPicture(pics[frame]) != form::Status::kOk) Fail("SetPicture failed");
-          runtime_.ProcessPendingEvents();
-          frame = (frame + step) % kFrameCount;
-        }
+        passes(step, wait_steps)(state);
       };
     };
     auto blit = [&](benchmark::State& state) {
@@ -261,7 +254,7 @@ class BenchEvents final : public form::FormEvents {
     for (int i = 0; i < repetitions_; ++i) {
       for (auto* b : {benchmark::RegisterBenchmark(kPass, passes(1)), benchmark::RegisterBenchmark(kBareBlit, blit),
                       benchmark::RegisterBenchmark(kObservedPass, observed(1)),
-                      benchmark::RegisterBenchmark(kObservedStillPass, observed_after_wait(0, kMouseStepDelay)),
+                      benchmark::RegisterBenchmark(kObservedStillPass, observed(0, kMouseStepDelay)),
                       benchmark::RegisterBenchmark(kDecode, ProgramDecode, pixel_format),
                       benchmark::RegisterBenchmark(kBareDecode, BareDecode, files_)}) {
         b->UseRealTime()->MinTime(kMinTimeSeconds);

@@ -2,22 +2,18 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 struct SDL_Window;
 
 namespace form {
 
-// Writes "hydraulic-hybrid: run-time error: <what>" on stderr. While the
-// window is still on the screen (`owner` not null) it also shows the text in a
-// message box over it, which waits for the user. Without a window the line is
-// the whole report: a box on its own would fall back to whichever dialog
-// program the machine holds, and add that program's noise to stderr.
-void ReportRunTimeError(std::string_view what, SDL_Window* owner = nullptr);
-
-// Runs the program; a run-time error that leaves it is reported and gives the
-// exit status 1. `owner`, asked when the error arrives, names the window that
-// is still on the screen then, if any, so that the box shows over it.
+// Runs the program; a run-time error that leaves it ends in one report and
+// gives the exit status 1. The report is the line "hydraulic-hybrid: run-time
+// error: <what>" on stderr and, while the window is still on the screen, a
+// message box over it that waits for the user. `owner`, asked when the error
+// arrives, names that window, if any. Without a window the line is the whole
+// report: a box on its own would fall back to whichever dialog program the
+// machine holds, and add that program's noise to stderr.
 int RunReportingErrors(const std::function<void()>& program, const std::function<SDL_Window*()>& owner = {});
 
 }  // namespace form
