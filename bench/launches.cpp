@@ -100,7 +100,7 @@ XServer::XServer()
     : width_(kScreenWidth),
       height_(kScreenHeight),
       // -br: a black root, so that nothing on it looks like a picture.
-      name_(support::StartXvfb(server_, width_, height_, {"-br"}, kStartDeadline)) {}
+      name_(support::StartXvfb(server_, width_, height_, 24, {"-br"}, kStartDeadline)) {}
 
 // ---------------------------------------------------------------- Launcher
 

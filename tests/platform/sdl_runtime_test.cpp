@@ -36,7 +36,7 @@ TEST(SdlRuntime, HandlersHearNoEventOnceAnErrorHasLeftRun) {
   // Declared first so that it goes last: the runtime's X connection must not
   // lose its server.
   support::Child server;
-  const std::string display = support::StartXvfb(server, 1920, 1080, {}, 30s);
+  const std::string display = support::StartXvfb(server, 1920, 1080, 24, {}, 30s);
   setenv("DISPLAY", display.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
 

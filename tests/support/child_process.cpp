@@ -103,7 +103,7 @@ void Child::Kill() {
   group_ended_ = true;
 }
 
-std::string StartXvfb(Child& server, int width, int height, const std::vector<std::string>& extra_args,
+std::string StartXvfb(Child& server, int width, int height, int depth, const std::vector<std::string>& extra_args,
                       Clock::duration deadline) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -112,7 +112,7 @@ std::string StartXvfb(Child& server, int width, int height, const std::vector<st
   close(fds[1]);
   std::vector<std::string> argv = {
       "Xvfb",      "-displayfd", std::to_string(write_fd),
-      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
       "-nolisten", "tcp"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   server.Start(argv, {}, write_fd, "/dev/null");

@@ -43,9 +43,10 @@ class Child {
   bool group_ended_ = false;
 };
 
-// Starts Xvfb at 24-bit depth in `server` on a display it picks itself, and
-// returns that display's name (":N"). Throws std::runtime_error on failure.
-std::string StartXvfb(Child& server, int width, int height, const std::vector<std::string>& extra_args,
+// Starts Xvfb in `server` on a display it picks itself, and returns that
+// display's name (":N"). Throws std::runtime_error on failure. Pixel-exact
+// captures want depth 24.
+std::string StartXvfb(Child& server, int width, int height, int depth, const std::vector<std::string>& extra_args,
                       std::chrono::steady_clock::duration deadline);
 
 }  // namespace support

@@ -222,7 +222,7 @@ Session::~Session() {
 }
 
 void Session::StartServer() {
-  display_name_ = support::StartXvfb(server_, kScreenWidth, kScreenHeight, {}, kStartDeadline);
+  display_name_ = support::StartXvfb(server_, kScreenWidth, kScreenHeight, 24, {}, kStartDeadline);
   display_ = XOpenDisplay(display_name_.c_str());
   if (display_ == nullptr) Fail("cannot open display " + display_name_);
   int event_base, error_base, major, minor;
