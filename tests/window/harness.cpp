@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -48,14 +49,37 @@ std::uint64_t Hash(const std::uint32_t* pixels, std::size_t count) {
   return h;
 }
 
-bool IsDirectRgb(const XImage& image) {
-  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0x00FF00 &&
-         image.blue_mask == 0x0000FF && image.byte_order == LSBFirst;
-}
+// Reads an image's 32-bit pixels as 0x00RRGGBB from each channel's top eight
+// bits: the whole channel at depth 24, its upper part at depth 30.
+class RgbReader {
+ public:
+  static std::optional<RgbReader> For(const XImage& image) {
+    if (image.bits_per_pixel != 32 || image.byte_order != LSBFirst) return std::nullopt;
+    const auto red = TopByteShift(image.red_mask), green = TopByteShift(image.green_mask),
+               blue = TopByteShift(image.blue_mask);
+    if (!red || !green || !blue) return std::nullopt;
+    return RgbReader(*red, *green, *blue);
+  }
+  std::uint32_t operator()(std::uint32_t pixel) const {
+    return ((pixel >> red_) & 0xFFu) << 16 | ((pixel >> green_) & 0xFFu) << 8 | ((pixel >> blue_) & 0xFFu);
+  }
+  // Row y of image, from column left, `count` pixels, into out.
+  void ReadRow(const XImage& image, int y, int left, int count, std::uint32_t* out) const {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
+    for (int x = 0; x < count; ++x) out[x] = (*this)(row[left + x]);
+  }
 
-const std::uint32_t* Row(const XImage& image, int y) {
-  return reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
-}
+ private:
+  RgbReader(int red, int green, int blue) : red_(red), green_(green), blue_(blue) {}
+  static std::optional<int> TopByteShift(unsigned long mask) {
+    if (mask == 0 || mask > 0xFFFFFFFFUL) return std::nullopt;
+    const int bits = std::popcount(mask);
+    if (bits < 8) return std::nullopt;
+    return std::countr_zero(mask) + bits - 8;
+  }
+  int red_, green_, blue_;
+};
 
 }  // namespace
 
@@ -81,28 +105,17 @@ Pictures::Pictures() {
 }
 
 int Pictures::Identify(const XImage& image, int left, int top) const {
-  if (!IsDirectRgb(image) || image.width < left + kPictureWidth || image.height < top + kPictureHeight) return kNone;
-  std::uint64_t h = 1469598103934665603ULL;
+  const auto reader = RgbReader::For(image);
+  if (!reader || image.width < left + kPictureWidth || image.height < top + kPictureHeight) return kNone;
+  std::vector<std::uint32_t>& area = scratch_;
+  area.resize(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
   for (int y = 0; y < kPictureHeight; ++y) {
-    const std::uint32_t* row = Row(image, top + y) + left;
-    for (int x = 0; x < kPictureWidth; ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 1099511628211ULL;
+    reader->ReadRow(image, top + y, left, kPictureWidth, area.data() + static_cast<std::ptrdiff_t>(y) * kPictureWidth);
   }
+  const std::uint64_t h = Hash(area.data(), area.size());
   for (int i = 0; i < kPictureCount; ++i) {
-    if (hashes_[static_cast<std::size_t>(i)] != h) continue;
     // A hash only nominates; the pixels decide.
-    const auto& want = pixels_[static_cast<std::size_t>(i)];
-    bool same = true;
-    for (int y = 0; y < kPictureHeight && same; ++y) {
-      const std::uint32_t* row = Row(image, top + y) + left;
-      const std::uint32_t* expected = want.data() + static_cast<std::ptrdiff_t>(y) * kPictureWidth;
-      for (int x = 0; x < kPictureWidth; ++x) {
-        if ((row[x] & 0xFFFFFFu) != expected[x]) {
-          same = false;
-          break;
-        }
-      }
-    }
-    if (same) return i;
+    if (hashes_[static_cast<std::size_t>(i)] == h && pixels_[static_cast<std::size_t>(i)] == area) return i;
   }
   return kNone;
 }
@@ -153,7 +166,7 @@ Session::Session(const SessionOptions& options) {
   (void)signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(IgnoreXError);
   Pictures::Get();  // fail before starting anything if the assets are unreadable
-  StartServer();
+  StartServer(options.depth);
   BindExtraKeysyms(options.extra_keysyms);
 
   // A window that opens under a resting pointer gets a move event, which
@@ -161,7 +174,9 @@ Session::Session(const SessionOptions& options) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), 5, 5, CurrentTime);
   XSync(display_, False);
 
-  program_.Start(options.command, {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"}, -1, options.output);
+  std::vector<std::string> env = {"DISPLAY=" + display_name_, "WAYLAND_DISPLAY"};
+  env.insert(env.end(), options.env.begin(), options.env.end());
+  program_.Start(options.command, env, -1, options.output);
   FindWindow(options.start_deadline);
   SetUpCapture();
   // Activation overwrites what keys stored while the pictures loaded, so the
@@ -221,8 +236,8 @@ Session::~Session() {
   server_.Kill();
 }
 
-void Session::StartServer() {
-  display_name_ = support::StartXvfb(server_, kScreenWidth, kScreenHeight, 24, {}, kStartDeadline);
+void Session::StartServer(int depth) {
+  display_name_ = support::StartXvfb(server_, kScreenWidth, kScreenHeight, depth, {}, kStartDeadline);
   display_ = XOpenDisplay(display_name_.c_str());
   if (display_ == nullptr) Fail("cannot open display " + display_name_);
   int event_base, error_base, major, minor;
@@ -292,13 +307,11 @@ void Session::FindWindow(Clock::duration deadline) {
 std::vector<std::uint32_t> Session::Grab() {
   const XImage* image = Capture();
   if (image == nullptr) return {};
-  std::vector<std::uint32_t> out;
-  if (IsDirectRgb(*image)) {
-    out.reserve(static_cast<std::size_t>(image->width) * image->height);
-    for (int y = 0; y < image->height; ++y) {
-      const std::uint32_t* row = Row(*image, y);
-      for (int x = 0; x < image->width; ++x) out.push_back(row[x] & 0xFFFFFFu);
-    }
+  const auto reader = RgbReader::For(*image);
+  if (!reader) return {};
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(image->width) * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    reader->ReadRow(*image, y, 0, image->width, out.data() + static_cast<std::ptrdiff_t>(y) * image->width);
   }
   return out;
 }

@@ -49,6 +49,8 @@ class Pictures {
   Pictures();
   std::vector<std::vector<std::uint32_t>> pixels_;
   std::vector<std::uint64_t> hashes_;
+  // The area under test, read out once per call.
+  mutable std::vector<std::uint32_t> scratch_;
 };
 
 // One read of the screen; the capture happened between asked and got.
@@ -92,6 +94,10 @@ struct SessionOptions {
   // The file that takes the program's stdout and stderr; this process's own
   // when empty.
   std::string output;
+  // Entries for the program's environment, as support::Child takes them.
+  std::vector<std::string> env;
+  // The X screen's depth; the pictures are told apart at 24 and 30 alike.
+  int depth = 24;
   // How long the window may take to show.
   Clock::duration start_deadline = kStartDeadline;
   // Whether the test begins only once the playback loop runs.
@@ -173,7 +179,7 @@ class Session {
   bool IsShown(Window target);
 
  private:
-  void StartServer();
+  void StartServer(int depth);
   void FindWindow(Clock::duration deadline);
   Window ShownWindowNamed(const std::string& name);
   void BindExtraKeysyms(const std::vector<KeySym>& keysyms);
