@@ -5,6 +5,8 @@
 # tests start an Xvfb of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Nothing here takes input; a tool handed no file would wait on the terminal.
+exec </dev/null
 source tools/setup.sh
 install_missing_packages clang libclang-rt-14-dev clang-tidy clang-format cppcheck
 
@@ -13,15 +15,26 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 
 step() { printf '\n== %s\n' "$*"; }
 
+# project_files PATTERN...: the project's own files whose names match, build
+# folders and the generated pictures aside. Found without git, so that a tree
+# unpacked from a source archive is checked the same way.
+project_files() {
+  local names=() pattern
+  for pattern in "$@"; do names+=(-o -name "$pattern"); done
+  find . \( -path ./.git -o -path ./build -o -path './build-*' -o -path ./Testing -o -path ./assets \) -prune \
+    -o -type f \( "${names[@]:1}" \) -print | sed 's|^\./||' | LC_ALL=C sort
+}
+
 step "build"
 build build all -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 step "format"
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^assets/')
+mapfile -t sources < <(project_files '*.cpp' '*.h')
+[ ${#sources[@]} -gt 0 ] || { echo "no C++ files found" >&2; exit 1; }
 clang-format --dry-run --Werror "${sources[@]}"
 
 step "clang-tidy"
-mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
+mapfile -t units < <(project_files '*.cpp' | grep -v '^tests/fuzz/')
 # The program and its tools; cppcheck below covers the tests as well.
 mapfile -t code < <(printf '%s\n' "${units[@]}" | grep -v '^tests/')
 run-clang-tidy -quiet -p build -j "$jobs" "${code[@]/#/$PWD/}" >build/clang-tidy.log 2>&1 || {
