@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
@@ -120,42 +121,47 @@ int Pictures::Identify(const XImage& image, int left, int top) const {
   return kNone;
 }
 
-std::vector<Stretch> Stretches(const std::vector<Sample>& samples) {
-  std::vector<Stretch> out;
-  for (const auto& s : samples) {
-    if (s.picture == kNone) continue;
-    if (!out.empty() && out.back().picture == s.picture) {
-      out.back().last_asked = s.asked;
-    } else {
-      out.push_back({s.picture, s.got, s.asked});
-    }
-  }
-  return out;
+bool Close(const Sample& a, const Sample& b) {
+  auto frame = [](int picture) { return picture >= 0 && picture < kFrameCount; };
+  const long passes = b.pass - a.pass;
+  return frame(a.picture) && frame(b.picture) && passes > 0 && passes < kClosePasses;
 }
 
-testing::AssertionResult MovesBy(const std::vector<Stretch>& stretches, int step, int min_judged) {
+testing::AssertionResult MovesBy(const std::vector<Sample>& samples, int step, int min_judged) {
   int judged = 0;
   std::string faults;
-  for (std::size_t i = 1; i < stretches.size(); ++i) {
-    const auto& a = stretches[i - 1];
-    const auto& b = stretches[i];
-    if (a.picture == kTextPanel || b.picture == kTextPanel) {
-      faults += " text panel shown;";
-      continue;
+  auto fault = [&](const std::string& what) {
+    if (faults.size() < 200) faults += " " + what + ";";
+  };
+  const Sample* previous = nullptr;
+  for (const Sample& sample : samples) {
+    if (sample.picture == kNone) continue;
+    if (sample.picture == kTextPanel) fault("text panel shown");
+    if (previous != nullptr && previous->picture != kTextPanel && sample.picture != kTextPanel) {
+      const long passes = sample.pass - previous->pass;
+      const int want = Forward(0, static_cast<int>(step * passes % kFrameCount));
+      if (Forward(previous->picture, sample.picture) != want) {
+        fault(std::to_string(previous->picture) + "->" + std::to_string(sample.picture) + " in " +
+              std::to_string(passes) + " passes");
+      }
+      if (Close(*previous, sample)) ++judged;
     }
-    if (Between(a, b) >= kUnderOnePass) continue;
-    ++judged;
-    if (Forward(a.picture, b.picture) != Forward(0, step) && faults.size() < 200) {
-      faults += " " + std::to_string(a.picture) + "->" + std::to_string(b.picture) + ";";
-    }
+    previous = &sample;
   }
   std::string seen;
-  for (std::size_t i = 0; i < stretches.size() && i < 60; ++i) seen += " " + std::to_string(stretches[i].picture);
-  if (stretches.size() > 60) seen += " ...";
+  int shown = 0;
+  for (const Sample& sample : samples) {
+    if (sample.picture == kNone) continue;
+    if (++shown > 60) {
+      seen += " ...";
+      break;
+    }
+    seen += " " + std::to_string(sample.picture) + "@" + std::to_string(sample.pass);
+  }
   if (!faults.empty()) return testing::AssertionFailure() << "not by " << step << ":" << faults << " seen:" << seen;
   if (judged < min_judged) {
-    return testing::AssertionFailure() << "only " << judged << " frame changes seen close enough to judge, wanted "
-                                       << min_judged << "; seen:" << seen;
+    return testing::AssertionFailure() << "only " << judged << " pairs of frames seen close enough to judge, wanted "
+                                       << min_judged << "; seen (picture@pass):" << seen;
   }
   return testing::AssertionSuccess();
 }
@@ -179,6 +185,7 @@ Session::Session(const SessionOptions& options) {
   program_.Start(options.command, env, -1, options.output);
   FindWindow(options.start_deadline);
   SetUpCapture();
+  WatchUpdates();
   // Activation overwrites what keys stored while the pictures loaded, so the
   // tests begin once the loop runs: its first pass shows frame 1, not 0.
   if (options.await_playback && !WaitFor([](int p) { return p > 0 && p < kFrameCount; }, kStartDeadline)) {
@@ -215,6 +222,21 @@ void Session::SetUpCapture() {
   shm_image_ = image;
 }
 
+void Session::WatchUpdates() {
+  int error_base = 0;
+  if (!XDamageQueryExtension(display_, &damage_event_base_, &error_base)) Fail("no DAMAGE extension on the server");
+  damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+  XSync(display_, False);
+}
+
+void Session::TakeUpdates() {
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == damage_event_base_ + XDamageNotify) updates_after_last_read_.push_back(event.xany.serial);
+  }
+}
+
 XImage* Session::Capture() {
   if (shm_image_ != nullptr) {
     return XShmGetImage(display_, window_, shm_image_, 0, 0, AllPlanes) ? shm_image_ : nullptr;
@@ -226,6 +248,7 @@ XImage* Session::Capture() {
 
 Session::~Session() {
   program_.Kill();
+  if (damage_ != 0) XDamageDestroy(display_, damage_);
   if (plain_image_ != nullptr) XDestroyImage(plain_image_);
   if (shm_image_ != nullptr) {
     XShmDetach(display_, &shm_);
@@ -317,49 +340,67 @@ std::vector<std::uint32_t> Session::Grab() {
 }
 
 Sample Session::Read() {
+  // The capture is the read's first request.
+  const unsigned long serial = NextRequest(display_);
   const auto asked = Clock::now();
   const XImage* image = Capture();
   const auto got = Clock::now();
-  return {image == nullptr ? kNone : Pictures::Get().Identify(*image, kBorder, kBorder), asked, got};
+  // The capture's reply has arrived, and with it every event sent before it.
+  TakeUpdates();
+  while (!updates_after_last_read_.empty() && updates_after_last_read_.front() < serial) {
+    updates_after_last_read_.pop_front();
+    ++passes_;
+  }
+  return {image == nullptr ? kNone : Pictures::Get().Identify(*image, kBorder, kBorder), passes_, asked, got};
+}
+
+Sample Session::ReadAfterUpdate(Clock::time_point end) {
+  // The screen holds still between updates; reading it now and then anyway
+  // keeps a program that has stopped drawing from hanging a wait.
+  constexpr auto kLongestWait = 100ms;
+  const auto until = std::min(end, Clock::now() + kLongestWait);
+  for (TakeUpdates(); updates_after_last_read_.empty(); TakeUpdates()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{ConnectionNumber(display_), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+  return Read();
 }
 
 std::vector<Sample> Session::Record(Clock::duration span) {
-  std::vector<Sample> seen;
+  std::vector<Sample> seen{Read()};
   const auto end = Clock::now() + span;
-  while (Clock::now() < end) seen.push_back(Read());
+  while (Clock::now() < end) seen.push_back(ReadAfterUpdate(end));
   return seen;
 }
 
-std::vector<Sample> Session::RecordChanges(int changes, Clock::duration deadline) {
-  std::vector<Sample> seen;
+std::vector<Sample> Session::RecordPasses(int pairs, Clock::duration deadline) {
+  std::vector<Sample> seen{Read()};
   const auto end = Clock::now() + deadline;
-  int last = kNone, count = 0;
-  while (count < changes && Clock::now() < end) {
-    seen.push_back(Read());
-    const int picture = seen.back().picture;
-    if (picture == kNone) continue;
-    if (last != kNone && picture != last) ++count;
-    last = picture;
+  std::optional<Sample> last_shown;
+  if (seen.back().picture != kNone) last_shown = seen.back();
+  for (int judged = 0; judged < pairs && Clock::now() < end;) {
+    const Sample sample = ReadAfterUpdate(end);
+    seen.push_back(sample);
+    if (sample.picture == kNone) continue;
+    if (last_shown && Close(*last_shown, sample)) ++judged;
+    last_shown = sample;
   }
   return seen;
 }
 
-int Session::WaitStill(Clock::duration still, Clock::duration deadline) {
+int Session::WaitStill(int passes, Clock::duration deadline) {
   const auto end = Clock::now() + deadline;
-  int current = kNone;
-  Clock::time_point since{};
-  while (Clock::now() < end) {
-    const int picture = Shown();
-    const auto now = Clock::now();
-    if (picture == kNone) continue;
-    if (picture != current) {
-      current = picture;
-      since = now;
-    } else if (now - since >= still) {
-      return current;
-    }
+  Sample since = Read(), last = since;
+  for (;;) {
+    if (since.picture != kNone && last.pass - since.pass >= passes) return since.picture;
+    if (Clock::now() >= end) return kNone;
+    const Sample sample = ReadAfterUpdate(end);
+    // A frame seen again a whole cycle later may have moved in between.
+    if (sample.picture != since.picture || sample.pass - last.pass >= kFrameCount) since = sample;
+    last = sample;
   }
-  return kNone;
 }
 
 void Session::Key(KeySym keysym) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,36 +54,33 @@ class Pictures {
   mutable std::vector<std::uint32_t> scratch_;
 };
 
-// One read of the screen; the capture happened between asked and got.
+// One read of the screen; the capture happened between asked and got. The
+// program puts its picture on the screen once a pass, so `pass` counts its
+// updates of the window before the capture, exactly, however late the read.
 struct Sample {
   int picture;
+  long pass;
   Clock::time_point asked, got;
 };
-
-// One picture as it stayed on screen, by the samples that saw it.
-struct Stretch {
-  int picture;
-  Clock::time_point first_got, last_asked;
-};
-
-// At most this much time passed between the last capture that saw a and the
-// first that saw b.
-inline Clock::duration Between(const Stretch& a, const Stretch& b) { return b.first_got - a.last_asked; }
-
-// Runs of equal samples, with the samples that matched no picture dropped.
-std::vector<Stretch> Stretches(const std::vector<Sample>& samples);
 
 // Frame difference b - a, in 0..17.
 inline int Forward(int a, int b) { return ((b - a) % kFrameCount + kFrameCount) % kFrameCount; }
 
-// A pass takes at least 50 ms at the start pace, so two pictures seen closer
-// together than this are at most one pass apart; wider gaps may hide a frame
-// that the sampling missed, and are not judged.
-inline constexpr auto kUnderOnePass = 40ms;
+// Two samples fewer passes apart than this tell a step of one frame from any
+// other (-1 from +1 as well), so the pair is judged.
+inline constexpr long kClosePasses = kFrameCount / 2;
 
-// Every two successive frames seen less than a pass apart differ by step
-// (mod 18), and at least min_judged such pairs were seen.
-testing::AssertionResult MovesBy(const std::vector<Stretch>& stretches, int step, int min_judged);
+// Whether b is a sample fewer than kClosePasses passes after a, both showing
+// a frame.
+bool Close(const Sample& a, const Sample& b);
+
+// Between every two successive samples that show a picture, the frame moved
+// by step for each pass between them (mod 18), the text panel never showed,
+// and at least min_judged of those pairs were close.
+testing::AssertionResult MovesBy(const std::vector<Sample>& samples, int step, int min_judged);
+
+// How many passes one frame must hold to count as stopped.
+inline constexpr int kStillPasses = 8;
 
 struct SessionOptions {
   // Keysyms to bind to spare keycodes before the program starts, for
@@ -137,26 +135,29 @@ class Session {
   // Client-area pixels, 0x00RRGGBB, row by row; empty if the window is gone.
   std::vector<std::uint32_t> Grab();
 
+  // Samples over `span`: one at once, then one after each update of the
+  // window. Reading on updates, not without pause, leaves the processors to
+  // the program and the server.
   std::vector<Sample> Record(Clock::duration span);
-  // Samples until `changes` changes of picture were seen, or the deadline.
-  // Counting changes, not time, keeps slow passes (sanitizers, a loaded
-  // machine) from starving the checks.
-  std::vector<Sample> RecordChanges(int changes, Clock::duration deadline = 4 * kReactDeadline);
+  // Samples until `pairs` successive pairs of them were close, or the
+  // deadline. Counting judged pairs, not time, keeps slow passes
+  // (sanitizers, a loaded machine) from starving the checks.
+  std::vector<Sample> RecordPasses(int pairs, Clock::duration deadline = 4 * kReactDeadline);
   // Samples until pred(picture) holds; the samples taken, the last one the
   // match, or empty() if the deadline passed first.
   template <typename Pred>
   std::optional<std::vector<Sample>> WaitFor(Pred pred, Clock::duration deadline = kReactDeadline) {
-    std::vector<Sample> seen;
+    std::vector<Sample> seen{Read()};
     const auto end = Clock::now() + deadline;
-    while (Clock::now() < end) {
-      seen.push_back(Read());
-      if (pred(seen.back().picture)) return seen;
+    while (!pred(seen.back().picture)) {
+      if (Clock::now() >= end) return std::nullopt;
+      seen.push_back(ReadAfterUpdate(end));
     }
-    return std::nullopt;
+    return seen;
   }
-  // Waits until the same picture has stayed on screen for `still`; returns
+  // Waits until one picture has stayed on screen for `passes` passes; returns
   // it, or kNone if that never happened before the deadline.
-  int WaitStill(Clock::duration still, Clock::duration deadline = kReactDeadline);
+  int WaitStill(int passes = kStillPasses, Clock::duration deadline = kReactDeadline);
 
   // Presses and releases the key of keysym, with Shift if the keyboard map
   // puts the symbol on the shifted level.
@@ -185,6 +186,12 @@ class Session {
   void BindExtraKeysyms(const std::vector<KeySym>& keysyms);
   void AwaitClickGap();
   void SetUpCapture();
+  void WatchUpdates();
+  // Takes the update events that have arrived off the connection.
+  void TakeUpdates();
+  // A sample taken once the window has been updated since the last one, or
+  // once a short while has passed without update, but not after `end`.
+  Sample ReadAfterUpdate(Clock::time_point end);
   // The client area now, or null if the window is gone. Owned by the session.
   XImage* Capture();
 
@@ -199,6 +206,12 @@ class Session {
   XImage* shm_image_ = nullptr;
   XShmSegmentInfo shm_{};
   XImage* plain_image_ = nullptr;
+  // The window's updates, through the DAMAGE extension: the serial that each
+  // event carries places it before or after each of our captures.
+  unsigned long damage_ = 0;
+  int damage_event_base_ = 0;
+  std::deque<unsigned long> updates_after_last_read_;
+  long passes_ = 0;
 };
 
 // Whether the program ends within kExitDeadline, by itself, with exit status

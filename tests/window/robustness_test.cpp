@@ -5,14 +5,12 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/window/harness.h"
 // After the harness, which includes gtest ahead of Xlib.
-#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 namespace window_test {
@@ -20,7 +18,6 @@ namespace {
 
 constexpr int kClientWidth = 1004;
 constexpr int kClientHeight = 352;
-constexpr auto kStill = 400ms;
 
 // Peak resident memory of a process, from the kernel's own record.
 long PeakKiB(pid_t pid) {
@@ -45,7 +42,7 @@ constexpr long kMemorySlackKiB = 1024;
 // each way: the program still answers as usual.
 void ExpectStepsAsUsual(Session& s) {
   s.Key(XK_period);
-  const int stopped = s.WaitStill(kStill);
+  const int stopped = s.WaitStill();
   ASSERT_NE(stopped, kNone) << "\".\" did not stop the run";
   ASSERT_LT(stopped, kFrameCount) << "the text panel is showing";
   s.Key(XK_period);
@@ -126,46 +123,6 @@ TEST(Robustness, InputStormLeavesTheProgramAliveExactAndNoLarger) {
   ExpectStepsAsUsual(s);
 }
 
-// Counts the program's updates of its window through the DAMAGE extension:
-// every pass puts its picture on screen once. An event carries the serial of
-// the last request of ours that the server had processed, which places each
-// update before or after each of our screen reads.
-class UpdateCounter {
- public:
-  UpdateCounter(Display* display, Window window) : display_(display) {
-    int error_base = 0;
-    if (!XDamageQueryExtension(display, &event_base_, &error_base)) throw std::runtime_error("no DAMAGE extension");
-    damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
-    XSync(display, False);
-  }
-  ~UpdateCounter() { XDamageDestroy(display_, damage_); }
-  UpdateCounter(const UpdateCounter&) = delete;
-  UpdateCounter& operator=(const UpdateCounter&) = delete;
-
-  // Updates made after the server processed request `since` and before it
-  // processed request `until`.
-  int Between(unsigned long since, unsigned long until) {
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type == event_base_ + XDamageNotify) serials_.push_back(event.xany.serial);
-    }
-    int count = 0;
-    std::erase_if(serials_, [&](unsigned long serial) {
-      if (serial >= until) return false;
-      if (serial >= since) ++count;
-      return true;
-    });
-    return count;
-  }
-
- private:
-  Display* display_;
-  int event_base_ = 0;
-  Damage damage_ = 0;
-  std::vector<unsigned long> serials_;
-};
-
 TEST(Robustness, SoakAtFullSpeedKeepsMemoryAndRunsForward) {
   constexpr std::chrono::seconds kSoak(60);
   constexpr std::chrono::seconds kWarmUp(3);
@@ -177,31 +134,17 @@ TEST(Robustness, SoakAtFullSpeedKeepsMemoryAndRunsForward) {
   s.Record(kWarmUp);
   const long warm_peak = PeakKiB(pid);
 
-  // Each read's first request is its capture, so the serial before a read
-  // is the serial of its capture.
-  UpdateCounter updates(s.display(), s.window());
-  unsigned long previous_serial = NextRequest(s.display());
-  int previous = s.Shown();
-  int moved = 0;
-  int judged = 0;
-  const auto end = Clock::now() + kSoak;
-  while (Clock::now() < end) {
-    const unsigned long serial = NextRequest(s.display());
-    const int shown = s.Shown();
-    ASSERT_NE(shown, kNone);
-    ASSERT_LT(shown, kFrameCount);
-    const int passes = updates.Between(previous_serial, serial);
-    // One frame forward for every pass between the two reads.
-    ASSERT_EQ(Forward(previous, shown), passes % kFrameCount) << previous << " then " << shown;
-    moved += passes;
-    ++judged;
-    previous = shown;
-    previous_serial = serial;
-  }
-  RecordProperty("passes", moved);
-  RecordProperty("reads", judged);
+  const auto samples = s.Record(kSoak);
+  const long passes = samples.back().pass - samples.front().pass;
+  RecordProperty("passes", static_cast<int>(passes));
+  RecordProperty("reads", static_cast<int>(samples.size()));
+  EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& sample) { return sample.picture == kNone; }),
+            0)
+      << "reads that matched no picture";
+  // One frame forward for every pass between two reads, however many.
+  EXPECT_TRUE(MovesBy(samples, +1, kFrameCount));
   ASSERT_TRUE(s.program().Running());
-  EXPECT_GT(moved, kFrameCount) << "the run hardly moved at full speed";
+  EXPECT_GT(passes, kFrameCount) << "the run hardly moved at full speed";
 
   const long soak_peak = PeakKiB(pid);
   RecordProperty("peak_kib_warm", static_cast<int>(warm_peak));
@@ -232,7 +175,7 @@ TEST_P(CloseRequest, EndsWithStatusZero) {
     s.MoveTo(500, 100);
     s.Click();
     s.MoveTo(500, 120);
-    ASSERT_NE(s.WaitStill(kStill), kNone) << "mouse-step mode did not stop the run";
+    ASSERT_NE(s.WaitStill(), kNone) << "mouse-step mode did not stop the run";
   }
   if (c.panel) {
     s.Key(XK_space);

@@ -1,7 +1,7 @@
 // Keys, pointer moves and clicks, read back off the screen.
 #include <algorithm>
+#include <iterator>
 #include <memory>
-#include <set>
 
 #include "tests/window/harness.h"
 // After the harness, which includes gtest ahead of Xlib.
@@ -10,10 +10,6 @@
 namespace window_test {
 namespace {
 
-// How long a frame must hold to count as stopped: several passes at the
-// start pace, or at the slower pace measured where that matters.
-constexpr auto kStill = 400ms;
-
 class Steering : public testing::Test {
  protected:
   void SetUp() override { session_ = std::make_unique<Session>(options_); }
@@ -21,13 +17,8 @@ class Steering : public testing::Test {
 
   // Stops the run with "." and returns the frame it stays on.
   int Stop() {
-    // A frame that holds for a few passes is stopped, however slow a pass is.
-    const auto run = Stretches(s().RecordChanges(3));
-    auto still = Clock::duration(kStill);
-    if (run.size() >= 2)
-      still = std::max(still, 4 * (run.back().first_got - run.front().first_got) / static_cast<int>(run.size() - 1));
     s().Key(XK_period);
-    const int frame = s().WaitStill(still, still + kReactDeadline);
+    const int frame = s().WaitStill();
     EXPECT_NE(frame, kNone) << "the frame never held still after \".\"";
     return frame;
   }
@@ -61,18 +52,28 @@ TEST_P(StepKeys, MoveTheFrameAndSetTheRun) {
   const int stopped = Stop();
   ASSERT_NE(stopped, kNone);
 
+  std::vector<Sample> samples{s().Read()};
+  ASSERT_EQ(samples.back().picture, stopped) << "the run did not stay stopped";
   s().Key(c.key);
-  auto moved = s().WaitFor([&](int p) { return p != kNone && p != stopped; });
+  const auto moved = s().WaitFor([&](int p) { return p != kNone && p != stopped; });
   ASSERT_TRUE(moved) << "the frame did not move from " << stopped;
-  const int first = moved->back().picture;
-  EXPECT_EQ(first, (stopped + c.first_move + kFrameCount) % kFrameCount) << "from " << stopped;
+  samples.insert(samples.end(), moved->begin(), moved->end());
+  const Sample first = samples.back();
+  // Every pass shows the stopped frame until the key acts, so the first move
+  // is judged only from the pass right before it.
+  const auto last_stopped = std::find_if(std::next(samples.rbegin()), samples.rend(),
+                                         [](const Sample& sample) { return sample.picture != kNone; });
+  ASSERT_EQ(first.pass - last_stopped->pass, 1)
+      << "the pass before the first move went unseen: " << stopped << "@" << last_stopped->pass << ", then "
+      << first.picture << "@" << first.pass;
+  EXPECT_EQ(first.picture, (stopped + c.first_move + kFrameCount) % kFrameCount) << "from " << stopped;
 
   if (c.then == 0) {
-    for (const auto& sample : s().Record(1s)) ASSERT_EQ(sample.picture, first);
+    for (const auto& sample : s().Record(1s)) ASSERT_EQ(sample.picture, first.picture);
   } else {
-    auto samples = s().RecordChanges(10);
-    samples.insert(samples.begin(), moved->back());
-    EXPECT_TRUE(MovesBy(Stretches(samples), c.then, 8));
+    auto run = s().RecordPasses(8);
+    run.insert(run.begin(), first);
+    EXPECT_TRUE(MovesBy(run, c.then, 8));
   }
 }
 
@@ -98,7 +99,7 @@ TEST_F(Steering, StepsWalkBothWaysAcrossTheWrap) {
       frame = want;
     }
   }
-  EXPECT_EQ(s().WaitStill(kStill), frame);
+  EXPECT_EQ(s().WaitStill(), frame);
 }
 
 TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
@@ -108,11 +109,12 @@ TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
   const auto until_panel = s().WaitFor([](int p) { return p == kTextPanel; });
   ASSERT_TRUE(until_panel) << "the text panel did not show";
   before.insert(before.end(), until_panel->begin(), until_panel->end());
-  const auto frames_before = Stretches(before);
-  ASSERT_GE(frames_before.size(), 2U) << "no frame seen before the panel";
-  const int last_frame = frames_before[frames_before.size() - 2].picture;
+  const auto last_frame = std::find_if(before.rbegin(), before.rend(), [](const Sample& sample) {
+    return sample.picture >= 0 && sample.picture < kFrameCount;
+  });
+  ASSERT_NE(last_frame, before.rend()) << "no frame seen before the panel";
 
-  // Several passes, fewer than 18, behind the panel.
+  // Several passes behind the panel.
   for (const auto& sample : s().Record(300ms)) {
     ASSERT_TRUE(sample.picture == kTextPanel || sample.picture == kNone) << "panel replaced by " << sample.picture;
   }
@@ -120,14 +122,16 @@ TEST_F(Steering, SpaceShowsThePanelWhileTheRunGoesOnBehindIt) {
   s().Key(XK_space);
   const auto after = s().WaitFor([](int p) { return p >= 0 && p < kFrameCount; });
   ASSERT_TRUE(after) << "the frames did not come back";
-  const int back = after->back().picture;
-  // Hidden frames moved on: the first frame back is not the next one after
-  // the last seen, as it would be had the run waited behind the panel.
-  EXPECT_GE(Forward(last_frame, back), 2) << "before the panel " << last_frame << ", after it " << back;
+  const Sample back = after->back();
+  // The hidden frames moved on one a pass, as if the panel had not been there.
+  const long passes = back.pass - last_frame->pass;
+  EXPECT_EQ(Forward(last_frame->picture, back.picture), passes % kFrameCount)
+      << "before the panel " << last_frame->picture << ", after it " << back.picture << ", " << passes
+      << " passes later";
 
-  auto samples = s().RecordChanges(10);
-  samples.insert(samples.begin(), after->back());
-  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 8));
+  auto samples = s().RecordPasses(8);
+  samples.insert(samples.begin(), back);
+  EXPECT_TRUE(MovesBy(samples, +1, 8));
 }
 
 // With a non-Latin character on the keyboard, bound before the program
@@ -143,10 +147,10 @@ TEST_F(SteeringWithCyrillicKey, OtherCharactersChangeNothing) {
     s().Key(key);
     samples.push_back(s().Read());
   }
-  const auto more = s().RecordChanges(10);
+  const auto more = s().RecordPasses(8);
   samples.insert(samples.end(), more.begin(), more.end());
   EXPECT_TRUE(s().program().Running()) << "the program ended";
-  EXPECT_TRUE(MovesBy(Stretches(samples), +1, 8));
+  EXPECT_TRUE(MovesBy(samples, +1, 8));
 }
 
 TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
@@ -154,7 +158,7 @@ TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
   s().Click();
   // The first move after the click stops the run.
   s().MoveTo(500, 110);
-  int frame = s().WaitStill(kStill);
+  int frame = s().WaitStill();
   ASSERT_NE(frame, kNone) << "the first move in mouse-step mode did not stop the run";
 
   struct Move {
@@ -168,7 +172,7 @@ TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
     const int want = (frame + m.step + kFrameCount) % kFrameCount;
     ASSERT_TRUE(s().WaitFor([&](int p) { return p == want; }))
         << "move to (" << m.x << "," << m.y << ") did not step from " << frame << " to " << want;
-    ASSERT_EQ(s().WaitStill(kStill), want) << "did not stay after the step";
+    ASSERT_EQ(s().WaitStill(), want) << "did not stay after the step";
     frame = want;
   }
 
@@ -176,22 +180,23 @@ TEST_F(Steering, ClickEntersMouseStepModeWherePointerMovesStepFrames) {
   s().Click();
   const auto moving = s().WaitFor([&](int p) { return p != kNone && p != frame; });
   ASSERT_TRUE(moving) << "the run did not resume";
-  std::set<int> seen;
-  for (const auto& sample : s().RecordChanges(5)) seen.insert(sample.picture);
-  seen.erase(kNone);
-  EXPECT_GE(seen.size(), 3U) << "the run stalled after resuming";
+  EXPECT_TRUE(MovesBy(s().RecordPasses(5), +1, 5)) << "the run did not go on forward after resuming";
 }
 
 TEST_F(Steering, PointerNearTopLeftSpeedsThePlaybackUp) {
   const auto span = 3s;
-  const auto slow = Stretches(s().Record(span)).size();
+  auto passes_in_span = [&] {
+    const auto samples = s().Record(span);
+    return samples.back().pass - samples.front().pass;
+  };
+  const long slow = passes_in_span();
   s().MoveTo(4, 4);
-  const auto fast = Stretches(s().Record(span)).size();
-  RecordProperty("frames_before", static_cast<int>(slow));
-  RecordProperty("frames_after", static_cast<int>(fast));
+  const long fast = passes_in_span();
+  RecordProperty("passes_before", static_cast<int>(slow));
+  RecordProperty("passes_after", static_cast<int>(fast));
   // The pace goes from about 50 ms a pass to about 1 ms; a wide margin.
-  EXPECT_GE(slow, 3U) << "the playback hardly ran at the start pace";
-  EXPECT_GE(fast, 3 * slow) << "frames seen in " << span.count() << " s: " << slow << " before the move, " << fast
+  EXPECT_GE(slow, 3) << "the playback hardly ran at the start pace";
+  EXPECT_GE(fast, 3 * slow) << "passes in " << span.count() << " s: " << slow << " before the move, " << fast
                             << " after";
 }
 

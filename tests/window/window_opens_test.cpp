@@ -140,22 +140,18 @@ TEST_F(WindowOpens, PicturesShowPixelExactInsideASunkenBorder) {
 }
 
 TEST_F(WindowOpens, FramesAdvanceOneAPassAndWrapFrom17To0) {
-  std::vector<Sample> samples;
+  // Two cycles' worth of close pairs pass the wrap twice.
+  const auto samples = s().RecordPasses(2 * kFrameCount);
+  // Across the wrap the frame number falls, from 17 back to 0.
   bool wrapped = false;
-  const auto end = Clock::now() + 4 * kReactDeadline;
-  while (Clock::now() < end) {
-    auto more = s().Record(500ms);
-    samples.insert(samples.end(), more.begin(), more.end());
-    const auto stretches = Stretches(samples);
-    for (std::size_t i = 1; i < stretches.size() && !wrapped; ++i) {
-      wrapped = stretches[i - 1].picture == kFrameCount - 1 && stretches[i].picture == 0 &&
-                Between(stretches[i - 1], stretches[i]) < kUnderOnePass;
-    }
-    // Two rounds of the cycle pass the wrap at least once.
-    if (stretches.size() > std::size_t{2} * kFrameCount) break;
+  const Sample* previous = nullptr;
+  for (const Sample& sample : samples) {
+    if (sample.picture == kNone) continue;
+    if (previous != nullptr && Close(*previous, sample) && sample.picture < previous->picture) wrapped = true;
+    previous = &sample;
   }
-  EXPECT_TRUE(wrapped) << "never saw 17 followed by 0";
-  EXPECT_TRUE(MovesBy(Stretches(samples), +1, kFrameCount));
+  EXPECT_TRUE(wrapped) << "no close pair of frames across the wrap from 17 to 0";
+  EXPECT_TRUE(MovesBy(samples, +1, 2 * kFrameCount));
 }
 
 // The ways a user ends the program; each ends it with status 0.
