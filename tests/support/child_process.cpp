@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +20,65 @@ using namespace std::chrono_literals;
 
 Child::~Child() { Kill(); }
 
+namespace {
+
+// The guard, forked from a process that may have other threads, so only
+// async-signal-safe calls. It leads the group the child joins, and kills that
+// group once `owner_end` reads end-of-file: the owner has ended, however.
+[[noreturn]] void Guard(int owner_end) {
+  // Not a leader, kill(0, ...) would reach the owner's own group.
+  if (setpgid(0, 0) != 0) _exit(1);
+  // Kill's TERM and a Ctrl+C meant for the owner must not end the guard first.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
+  // Anything else held open (the owner's output, an X connection) would keep
+  // others waiting for it.
+  dup2(owner_end, 0);
+  close_range(1, ~0U, 0);
+  char byte;
+  while (read(0, &byte, 1) < 0 && errno == EINTR) {
+  }
+  kill(0, SIGKILL);
+  _exit(0);
+}
+
+}  // namespace
+
 void Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd,
                   const std::string& output) {
+  Kill();
+  pid_ = -1;
+  status_.reset();
+  // Only this process holds the write end; no child inherits it past exec.
+  int guard_pipe[2];
+  if (pipe2(guard_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   (void)std::fflush(nullptr);
+  const pid_t group = fork();
+  if (group < 0) {
+    close(guard_pipe[0]);
+    close(guard_pipe[1]);
+    throw std::runtime_error("fork failed");
+  }
+  if (group == 0) Guard(guard_pipe[0]);
+  close(guard_pipe[0]);
+  // Also here, so that the group exists before the child joins it.
+  setpgid(group, group);
+  group_ = group;
+  guard_fd_ = guard_pipe[1];
+
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid < 0) {
+    Kill();
+    throw std::runtime_error("fork failed");
+  }
   if (pid == 0) {
-    // A group of its own, so that Kill reaches whatever the child starts
+    // The guard's group, so that Kill reaches whatever the child starts
     // (run.sh's cmake and compilers, say), not the child alone.
-    setpgid(0, 0);
-    // Die with the parent, also when a crash or a time-out kills it.
+    setpgid(0, group);
+    // Die with the parent, also when a crash or a time-out kills it; the
+    // guard takes what the child started.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     if (keep_fd >= 0) {
@@ -59,11 +108,9 @@ void Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
     execvp(args[0], args.data());
     _exit(127);
   }
-  // Also here, so that the group exists before Kill could be called.
-  setpgid(pid, pid);
+  // Also here, so that the child is in the group before Kill could be called.
+  setpgid(pid, group);
   pid_ = pid;
-  status_.reset();
-  group_ended_ = false;
 }
 
 void Child::Poll() {
@@ -88,19 +135,23 @@ std::optional<int> Child::WaitExit(Clock::duration deadline) {
 }
 
 void Child::Kill() {
-  if (pid_ <= 0 || group_ended_) return;
+  if (group_ <= 0) return;
   if (Running()) {
-    kill(-pid_, SIGTERM);
-    if (!WaitExit(3s)) {
-      kill(-pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      status_ = status;
-    }
+    kill(-group_, SIGTERM);
+    (void)WaitExit(3s);
   }
-  // Whatever the child started may outlive it.
-  kill(-pid_, SIGKILL);
-  group_ended_ = true;
+  // Whatever the child started may outlive it. The guard goes too.
+  kill(-group_, SIGKILL);
+  // Only after the group's last signal: reaping the guard frees its number.
+  close(guard_fd_);
+  waitpid(group_, nullptr, 0);
+  group_ = -1;
+  guard_fd_ = -1;
+  if (pid_ > 0 && !status_) {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = status;
+  }
 }
 
 std::string StartXvfb(Child& server, int width, int height, int depth, const std::vector<std::string>& extra_args,

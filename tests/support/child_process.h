@@ -1,5 +1,6 @@
 // Processes that the window tests and the benchmarks start: a child that is
-// killed and reaped when its owner goes, and a private Xvfb.
+// killed and reaped when its owner goes, however the owner goes, and a private
+// Xvfb.
 #pragma once
 
 #include <sys/types.h>
@@ -12,7 +13,9 @@
 namespace support {
 
 // One child process in a process group of its own, killed with everything it
-// started and reaped when the object goes.
+// started and reaped when the object goes. The group is led by a small guard
+// process that kills it when this process ends without Kill (a signal, a
+// crash), and whose pid keeps the group's number ours until Kill reaps it.
 class Child {
  public:
   Child() = default;
@@ -40,7 +43,10 @@ class Child {
   void Poll();
   pid_t pid_ = -1;
   std::optional<int> status_;
-  bool group_ended_ = false;
+  // The guard's pid, which is the group's; -1 once Kill has reaped it.
+  pid_t group_ = -1;
+  // The guard sees end-of-file here once this process has ended.
+  int guard_fd_ = -1;
 };
 
 // Starts Xvfb in `server` on a display it picks itself, and returns that
