@@ -1,11 +1,16 @@
 // A run-time error while the window is open: the report's message box shows
 // over the window, which stays on the screen until the box is dismissed. One
 // before the window opens: the line on stderr is the whole report.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/layout.h"
@@ -19,6 +24,10 @@ namespace window_test {
 namespace {
 
 constexpr int kBorder = layout::kPicture1.border_pixels;
+
+// Activation shows frame 0, then takes the pictures in order: Image7's, when
+// damaged, fails while the window is open.
+constexpr int kDamaged = 6;
 
 // A rectangle in the window's client coordinates.
 struct Rect {
@@ -95,9 +104,6 @@ void WriteDamagedProgram(const std::string& path, int index) {
 }
 
 TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
-  // Activation shows frame 0, then takes the pictures in order: Image7's
-  // fails while the window is open.
-  constexpr int kDamaged = 6;
   const TempFile program("damaged-program");
   WriteDamagedProgram(program.path(), kDamaged);
   if (HasFatalFailure()) return;
@@ -130,6 +136,111 @@ TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
       << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
 }
+
+// A process told apart from a later one given the same pid by its start time.
+struct Process {
+  pid_t pid;
+  std::string start;
+};
+
+// The fields of /proc/<pid>/stat after the command name, which may hold
+// spaces and parentheses; empty once the process has been reaped.
+std::vector<std::string> StatFields(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  const auto name_end = line.rfind(')');
+  if (name_end == std::string::npos) return {};
+  std::istringstream rest(line.substr(name_end + 1));
+  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+}
+// Where StatFields puts the state, the parent's pid and the start time.
+constexpr std::size_t kState = 0, kParent = 1, kStartTime = 19;
+
+std::vector<Process> ChildrenOf(pid_t parent) {
+  std::vector<Process> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    const std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() > kStartTime && fields[kParent] == std::to_string(parent)) {
+      children.push_back({pid, fields[kStartTime]});
+    }
+  }
+  return children;
+}
+
+// A zombie counts as gone: it holds nothing, and only its new parent can
+// reap it.
+bool Gone(const Process& p) {
+  const std::vector<std::string> fields = StatFields(p.pid);
+  return fields.size() <= kStartTime || fields[kState] == "Z" || fields[kState] == "X" || fields[kStartTime] != p.start;
+}
+
+// Whether every one of `processes` is gone by kExitDeadline.
+testing::AssertionResult AllGone(const std::vector<Process>& processes) {
+  const auto end = Clock::now() + kExitDeadline;
+  for (;;) {
+    std::vector<pid_t> left;
+    for (const Process& p : processes) {
+      if (!Gone(p)) left.push_back(p.pid);
+    }
+    if (left.empty()) return testing::AssertionSuccess();
+    if (Clock::now() >= end) {
+      testing::AssertionResult failure = testing::AssertionFailure() << "still running:";
+      for (const pid_t pid : left) failure << " " << pid;
+      return failure;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+struct Signal {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const Signal& s, std::ostream* os) { *os << s.name; }
+
+class BoxUp : public testing::TestWithParam<Signal> {
+ protected:
+  // A program started with the signal ignored (a background job of a
+  // script, say) rightly keeps ignoring it: the program gets the default,
+  // whatever this process inherited.
+  BoxUp() { sigaction(GetParam().number, &kDefault, &inherited_); }
+  ~BoxUp() override { sigaction(GetParam().number, &inherited_, nullptr); }
+
+ private:
+  static constexpr struct sigaction kDefault {};
+  struct sigaction inherited_ {};
+};
+
+// A signal while the box waits for the user dismisses it as closing it
+// does: the error was reported already, so the status is still 1. SDL shows
+// the box from a process of its own, which must not outlive the program.
+TEST_P(BoxUp, SignalEndsTheProgramAndItsBoxWithStatusOne) {
+  const TempFile program("damaged-program");
+  WriteDamagedProgram(program.path(), kDamaged);
+  if (HasFatalFailure()) return;
+  const TempFile output("damaged-program-output");
+  SessionOptions options;
+  options.command = {program.path()};
+  options.output = output.path();
+  options.await_playback = false;
+  Session s(options);
+  ASSERT_NE(s.AwaitWindow("hydraulic-hybrid"), 0U) << "no message box showed; the program printed:\n" << output.Read();
+
+  const std::vector<Process> children = ChildrenOf(s.program().pid());
+  ASSERT_FALSE(children.empty()) << "the box has no process of its own";
+  ASSERT_EQ(kill(s.program().pid(), GetParam().number), 0);
+  EXPECT_TRUE(EndsWithStatus(s.program(), 1)) << "after " << GetParam().name;
+  EXPECT_TRUE(AllGone(children)) << "the box outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunTimeError, BoxUp, testing::Values(Signal{"Term", SIGTERM}, Signal{"Interrupt", SIGINT}),
+                         [](const testing::TestParamInfo<Signal>& info) { return info.param.name; });
 
 // Environments where the window cannot open. A message box there would try
 // the display configured, then fall back to a dialog program; SDL's Wayland
