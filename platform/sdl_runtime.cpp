@@ -163,6 +163,23 @@ void SetWindowManagerHints(SDL_Window* window) {
   SetIcon(display, xwindow, images);
 }
 
+// SDL_SetHint is false where the user's environment sets the hint: theirs
+// takes precedence, as SDL means it to.
+void SetFramebufferHint(const char* value) {
+  if (SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, value) != SDL_TRUE &&
+      std::getenv(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) {
+    SdlFailed("SDL_SetHint");
+  }
+}
+
+// The colour depth of the window's X screen, or 0 off X11.
+int ScreenDepth(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  return DefaultDepth(info.info.x11.display, DefaultScreen(info.info.x11.display));
+}
+
 // An environment variable's value, empty when unset.
 std::string_view Env(const char* name) {
   const char* value = std::getenv(name);
@@ -199,7 +216,7 @@ struct SdlRuntime::State {
   struct Video {
     Video() {
       // The window surface, not an OpenGL one: quicker to start and pixel-exact.
-      if (SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0") != SDL_TRUE) SdlFailed("SDL_SetHint");
+      SetFramebufferHint("0");
       // Out of Wayland's reach, X11 alone, then the off-screen driver, so that
       // a missing X server ends in the plain message below. False only where
       // the user's SDL_VIDEODRIVER takes precedence, which is theirs to pick.
@@ -236,10 +253,22 @@ SdlRuntime::SdlRuntime() : state_(std::make_unique<State>()) {
                                         layout::kClientWidth, layout::kClientHeight, SDL_WINDOW_HIDDEN));
   if (!state_->window) SdlFailed("SDL_CreateWindow");
 
+  // SDL's plain X11 surface knows no pixel format for a 30-bit screen, the
+  // one on an OpenGL texture does. SDL reads the hint at the first surface,
+  // so only such a screen pays for OpenGL's start.
+  const bool no_format = SDL_GetWindowPixelFormat(state_->window.get()) == SDL_PIXELFORMAT_UNKNOWN;
+  if (no_format) SetFramebufferHint("1");
   const SDL_Surface* surface = SDL_GetWindowSurface(state_->window.get());
-  if (surface == nullptr) SdlFailed("SDL_GetWindowSurface");
+  if (surface == nullptr) {
+    if (const int depth = ScreenDepth(state_->window.get()); no_format && depth != 0) {
+      Raise(ErrorCode::kOperationFailed,
+            "cannot draw on a screen of colour depth " + std::to_string(depth) + " without OpenGL");
+    }
+    SdlFailed("SDL_GetWindowSurface");
+  }
   state_->pixel_format = surface->format->format;
 
+  // After the surface: the OpenGL one may have made the X window anew.
   SetWindowManagerHints(state_->window.get());
   SDL_StartTextInput();
 
