@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libxext-dev libxdamage-dev
+  libgl1-mesa-dri  # OpenGL in software: the window's surface on a 30-bit screen
   googletest libgtest-dev libxtst-dev xvfb libbenchmark-dev
 )
 
