@@ -103,19 +103,36 @@ void WriteDamagedProgram(const std::string& path, int index) {
   ASSERT_EQ(chmod(path.c_str(), 0700), 0);
 }
 
-TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
-  const TempFile program("damaged-program");
-  WriteDamagedProgram(program.path(), kDamaged);
-  if (HasFatalFailure()) return;
-  const TempFile output("damaged-program-output");
-  SessionOptions options;
-  options.command = {program.path()};
-  options.output = output.path();
-  options.await_playback = false;
-  Session s(options);
+// The damaged copy of the program, its output kept in a file, for a session
+// that begins once the window shows: the error comes right after.
+class DamagedProgram : public testing::Test {
+ protected:
+  void SetUp() override { WriteDamagedProgram(program_.path(), kDamaged); }
 
-  const Window box = s.AwaitWindow("hydraulic-hybrid");
-  ASSERT_NE(box, 0U) << "no message box showed; the program printed:\n" << output.Read();
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.command = {program_.path()};
+    options.output = output_.path();
+    options.await_playback = false;
+    return options;
+  }
+  // The error's message box, once it shows.
+  Window AwaitBox(Session& s) const {
+    const Window box = s.AwaitWindow("hydraulic-hybrid");
+    EXPECT_NE(box, 0U) << "no message box showed; the program printed:\n" << output_.Read();
+    return box;
+  }
+
+  const TempFile program_{"damaged-program"};
+  const TempFile output_{"damaged-program-output"};
+};
+
+using RunTimeError = DamagedProgram;
+
+TEST_F(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
+  Session s(Options());
+  const Window box = AwaitBox(s);
+  ASSERT_NE(box, 0U);
   EXPECT_TRUE(s.IsShown(s.window())) << "the window was gone when the box showed";
   // Wherever the box opens, the window keeps frame 0 around it; moved over
   // the middle, the box hides part of the picture for sure.
@@ -131,7 +148,7 @@ TEST(RunTimeError, BoxShowsOverTheWindowStillOnScreenAndEndsWithStatusOne) {
 
   ASSERT_TRUE(s.RequestClose(box)) << "the box takes no close request";
   ASSERT_TRUE(EndsWithStatus(s.program(), 1)) << "once the box closed";
-  const std::string report = output.Read();
+  const std::string report = output_.Read();
   EXPECT_EQ(report.rfind("hydraulic-hybrid: run-time error: picture cannot be decoded: Image7 (06.jpg)", 0), 0U)
       << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
@@ -204,7 +221,7 @@ struct Signal {
 
 void PrintTo(const Signal& s, std::ostream* os) { *os << s.name; }
 
-class BoxUp : public testing::TestWithParam<Signal> {
+class BoxUp : public DamagedProgram, public testing::WithParamInterface<Signal> {
  protected:
   // A program started with the signal ignored (a background job of a
   // script, say) rightly keeps ignoring it: the program gets the default,
@@ -221,16 +238,8 @@ class BoxUp : public testing::TestWithParam<Signal> {
 // does: the error was reported already, so the status is still 1. SDL shows
 // the box from a process of its own, which must not outlive the program.
 TEST_P(BoxUp, SignalEndsTheProgramAndItsBoxWithStatusOne) {
-  const TempFile program("damaged-program");
-  WriteDamagedProgram(program.path(), kDamaged);
-  if (HasFatalFailure()) return;
-  const TempFile output("damaged-program-output");
-  SessionOptions options;
-  options.command = {program.path()};
-  options.output = output.path();
-  options.await_playback = false;
-  Session s(options);
-  ASSERT_NE(s.AwaitWindow("hydraulic-hybrid"), 0U) << "no message box showed; the program printed:\n" << output.Read();
+  Session s(Options());
+  ASSERT_NE(AwaitBox(s), 0U);
 
   const std::vector<Process> children = ChildrenOf(s.program().pid());
   ASSERT_FALSE(children.empty()) << "the box has no process of its own";
