@@ -342,16 +342,14 @@ std::vector<std::uint32_t> Session::Grab() {
 Sample Session::Read() {
   // The capture is the read's first request.
   const unsigned long serial = NextRequest(display_);
-  const auto asked = Clock::now();
   const XImage* image = Capture();
-  const auto got = Clock::now();
   // The capture's reply has arrived, and with it every event sent before it.
   TakeUpdates();
   while (!updates_after_last_read_.empty() && updates_after_last_read_.front() < serial) {
     updates_after_last_read_.pop_front();
     ++passes_;
   }
-  return {image == nullptr ? kNone : Pictures::Get().Identify(*image, kBorder, kBorder), passes_, asked, got};
+  return {image == nullptr ? kNone : Pictures::Get().Identify(*image, kBorder, kBorder), passes_};
 }
 
 Sample Session::ReadAfterUpdate(Clock::time_point end) {

@@ -54,13 +54,12 @@ class Pictures {
   mutable std::vector<std::uint32_t> scratch_;
 };
 
-// One read of the screen; the capture happened between asked and got. The
-// program puts its picture on the screen once a pass, so `pass` counts its
-// updates of the window before the capture, exactly, however late the read.
+// One read of the screen. The program puts its picture on the screen once a
+// pass, so `pass` counts its updates of the window before the capture,
+// exactly, however late the read.
 struct Sample {
   int picture;
   long pass;
-  Clock::time_point asked, got;
 };
 
 // Frame difference b - a, in 0..17.
