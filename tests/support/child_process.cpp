@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -184,6 +187,16 @@ std::string StartXvfb(Child& server, int width, int height, int depth, const std
   if (number.empty() || number.back() != '\n') throw std::runtime_error("Xvfb did not report a display");
   number.pop_back();
   return ":" + number;
+}
+
+std::vector<std::string> ProcessStat(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  const auto name_end = line.rfind(')');
+  if (name_end == std::string::npos) return {};
+  std::istringstream rest(line.substr(name_end + 1));
+  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
 }
 
 }  // namespace support

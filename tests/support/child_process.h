@@ -55,4 +55,10 @@ class Child {
 std::string StartXvfb(Child& server, int width, int height, int depth, const std::vector<std::string>& extra_args,
                       std::chrono::steady_clock::duration deadline);
 
+// The fields of /proc/<pid>/stat after the command name, which may hold
+// spaces and parentheses; empty once the process has been reaped.
+std::vector<std::string> ProcessStat(pid_t pid);
+// Where ProcessStat puts the state, the parent's pid and the start time.
+inline constexpr std::size_t kStatState = 0, kStatParent = 1, kStatStartTime = 19;
+
 }  // namespace support

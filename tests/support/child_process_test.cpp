@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,11 +21,8 @@ using namespace std::chrono_literals;
 
 // Running or asleep; a zombie or a process that is gone counts as ended.
 bool Alive(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return false;
-  const auto name_end = stat.rfind(')');
-  return name_end != std::string::npos && stat.compare(name_end + 2, 1, "Z") != 0;
+  const std::vector<std::string> fields = support::ProcessStat(pid);
+  return !fields.empty() && fields[support::kStatState] != "Z";
 }
 
 // The shell line behind `child` starts a long sleep and writes its pid to

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,20 +158,6 @@ struct Process {
   std::string start;
 };
 
-// The fields of /proc/<pid>/stat after the command name, which may hold
-// spaces and parentheses; empty once the process has been reaped.
-std::vector<std::string> StatFields(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  const auto name_end = line.rfind(')');
-  if (name_end == std::string::npos) return {};
-  std::istringstream rest(line.substr(name_end + 1));
-  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
-}
-// Where StatFields puts the state, the parent's pid and the start time.
-constexpr std::size_t kState = 0, kParent = 1, kStartTime = 19;
-
 std::vector<Process> ChildrenOf(pid_t parent) {
   std::vector<Process> children;
   std::error_code error;
@@ -181,9 +165,9 @@ std::vector<Process> ChildrenOf(pid_t parent) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = std::stoi(name);
-    const std::vector<std::string> fields = StatFields(pid);
-    if (fields.size() > kStartTime && fields[kParent] == std::to_string(parent)) {
-      children.push_back({pid, fields[kStartTime]});
+    const std::vector<std::string> fields = support::ProcessStat(pid);
+    if (fields.size() > support::kStatStartTime && fields[support::kStatParent] == std::to_string(parent)) {
+      children.push_back({pid, fields[support::kStatStartTime]});
     }
   }
   return children;
@@ -192,8 +176,9 @@ std::vector<Process> ChildrenOf(pid_t parent) {
 // A zombie counts as gone: it holds nothing, and only its new parent can
 // reap it.
 bool Gone(const Process& p) {
-  const std::vector<std::string> fields = StatFields(p.pid);
-  return fields.size() <= kStartTime || fields[kState] == "Z" || fields[kState] == "X" || fields[kStartTime] != p.start;
+  const std::vector<std::string> fields = support::ProcessStat(p.pid);
+  return fields.size() <= support::kStatStartTime || fields[support::kStatState] == "Z" ||
+         fields[support::kStatState] == "X" || fields[support::kStatStartTime] != p.start;
 }
 
 // Whether every one of `processes` is gone by kExitDeadline.
