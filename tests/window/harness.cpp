@@ -166,6 +166,13 @@ testing::AssertionResult MovesBy(const std::vector<Sample>& samples, int step, i
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult EveryReadShowsAPicture(const std::vector<Sample>& samples) {
+  const auto unmatched =
+      std::count_if(samples.begin(), samples.end(), [](const Sample& sample) { return sample.picture == kNone; });
+  if (unmatched == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << unmatched << " of " << samples.size() << " reads matched no picture";
+}
+
 // ---------------------------------------------------------------- Session
 
 Session::Session(const SessionOptions& options) {

@@ -78,6 +78,9 @@ bool Close(const Sample& a, const Sample& b);
 // and at least min_judged of those pairs were close.
 testing::AssertionResult MovesBy(const std::vector<Sample>& samples, int step, int min_judged);
 
+// Every sample matched one of the pictures exactly.
+testing::AssertionResult EveryReadShowsAPicture(const std::vector<Sample>& samples);
+
 // How many passes one frame must hold to count as stopped.
 inline constexpr int kStillPasses = 8;
 

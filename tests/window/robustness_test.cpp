@@ -1,7 +1,6 @@
 // The real program under load and odd input: a storm of random input, a soak
 // at full speed, and the window manager's close request in every mode.
 
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -105,9 +104,7 @@ TEST(Robustness, InputStormLeavesTheProgramAliveExactAndNoLarger) {
     }
   }
   ASSERT_TRUE(s.program().Running()) << "the program ended during the storm";
-  for (const auto& sample : s.Record(1s)) {
-    ASSERT_NE(sample.picture, kNone) << "after the storm";
-  }
+  ASSERT_TRUE(EveryReadShowsAPicture(s.Record(1s))) << "after the storm";
   RecordProperty("reads_during_storm", reads);
 
   const long storm_peak = PeakKiB(pid);
@@ -138,9 +135,7 @@ TEST(Robustness, SoakAtFullSpeedKeepsMemoryAndRunsForward) {
   const long passes = samples.back().pass - samples.front().pass;
   RecordProperty("passes", static_cast<int>(passes));
   RecordProperty("reads", static_cast<int>(samples.size()));
-  EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& sample) { return sample.picture == kNone; }),
-            0)
-      << "reads that matched no picture";
+  EXPECT_TRUE(EveryReadShowsAPicture(samples));
   // One frame forward for every pass between two reads, however many.
   EXPECT_TRUE(MovesBy(samples, +1, kFrameCount));
   ASSERT_TRUE(s.program().Running());

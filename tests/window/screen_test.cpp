@@ -1,6 +1,5 @@
 // The window opens and plays whatever the user's SDL_FRAMEBUFFER_ACCELERATION
 // says, and on a 30-bit screen as on a 24-bit one.
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,9 +27,7 @@ TEST_P(ScreenSetting, WindowOpensAndPlaysExactly) {
   // Fails unless the window shows and the playback gets past frame 0.
   Session s(options);
   const auto samples = s.RecordPasses(kFrameCount);
-  EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& sample) { return sample.picture == kNone; }),
-            0)
-      << "reads that matched no picture";
+  EXPECT_TRUE(EveryReadShowsAPicture(samples));
   EXPECT_TRUE(MovesBy(samples, +1, kFrameCount));
 }
 
